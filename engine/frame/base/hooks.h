@@ -1,0 +1,11 @@
+// Calls from the lower engine layers up into the frame. The frame installs the real routines at
+// start; until then they do nothing, so the archive and drawing layers also run alone (tools, tests).
+#pragma once
+
+// Lets pending keyboard or mouse input be handled in the middle of long work.
+void InputPump();
+void SetInputPumpHook(void (*hook)());
+
+// The engine's trace: printf-style. Writes to standard error only when the switch is on.
+void TraceOut(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void SetTraceEnabled(bool on);

@@ -1,0 +1,4 @@
+// Windows-style gdi services (POSIX build only).
+#pragma once
+
+#include "win_types.h"

@@ -1,0 +1,4 @@
+// Windows-style kernel services (POSIX build only).
+#pragma once
+
+#include "win_types.h"

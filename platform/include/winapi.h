@@ -1,0 +1,15 @@
+// The Windows-style programming interface the programs are written against.
+// On Windows this is the system's own interface; elsewhere it is our platform layer.
+#pragma once
+
+#ifdef _WIN32
+#include <windows.h>
+#include <mmsystem.h>
+#include <direct.h>
+#else
+#include "win_types.h"
+#include "win_kernel.h"
+#include "win_user.h"
+#include "win_gdi.h"
+#include "win_mmsystem.h"
+#endif
