@@ -6,7 +6,9 @@
 #include <windows.h>
 #include <mmsystem.h>
 #include <direct.h>
+#include "win_crt.h"
 #else
+#include "win_crt.h"
 #include "win_types.h"
 #include "win_kernel.h"
 #include "win_user.h"

@@ -3,8 +3,7 @@
 #pragma once
 
 #include <cstdint>
-
-struct _SYSTEMTIME;
+#include <ctime>
 
 namespace platform {
 
@@ -28,5 +27,12 @@ void ClockSetLocalTime(int year, int month, int day, int hour, int minute, int s
 
 // Seconds since 1970 in local time as the clock sees it (real or virtual).
 int64_t ClockLocalEpochSeconds();
+
+// What time() answers: seconds since 1970. On the real clock the host's UTC time; on the
+// virtual clock the virtual local time (virtual time has no time zone).
+int64_t ClockEpochSeconds();
+
+// Breaks a ClockEpochSeconds() value into local calendar time; false when it is out of range.
+bool ClockBreakDown(int64_t epochSeconds, std::tm* out);
 
 }  // namespace platform

@@ -1,0 +1,36 @@
+// Internal path services of the platform layer: turning Windows or host paths into host paths
+// with names matched without case, and the per-user folders behind WINDIR and TEMP.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The host path a Windows or host path names. Each component that does not exist exactly is
+// matched without regard to case against its folder's entries; components that match nothing
+// are kept as written. Relative paths resolve against the current folder of their drive.
+// An empty path gives an empty result.
+std::string ResolvePath(const char* path);
+
+// The per-user configuration folder, $XDG_CONFIG_HOME/tidesuite or ~/.config/tidesuite,
+// created (mode 0700) when it is missing. Empty when it cannot be made.
+std::string ConfigFolder();
+
+// The per-user private runtime folder, $XDG_RUNTIME_DIR/tidesuite or /tmp/tidesuite-<uid>,
+// created with mode 0700. Empty (and nothing created) when the folder is a symbolic link, is
+// owned by another user, or is writable by group or others.
+std::string RuntimeFolder();
+
+// Checks that `folder` is a real folder owned by the user and not writable by group or others.
+bool IsPrivateFolder(const std::string& folder);
+
+// The Windows folder: WINDIR from the host environment if set, else ConfigFolder().
+std::string WindowsFolder();
+// The temporary folder: TEMP from the host environment if set, else RuntimeFolder().
+std::string TempFolder();
+
+// Forgets the per-drive current folders (every drive then starts at the host's current folder)
+// and makes C the current drive again; for tests.
+void ResetDrives();
+
+}  // namespace platform
