@@ -13,7 +13,7 @@ packages=(
   ncompress                         # the reference LZW coder the archive tests compare against
   sox                               # listening to and measuring the sound effects
   xvfb xauth                        # a display for the windowed device
-  mingw-w64 wine                    # the Windows build of the platform contract tests
+  mingw-w64 wine wine64             # the Windows build of the platform contract tests (64-bit loader)
 )
 
 missing=()
