@@ -1,0 +1,35 @@
+// Pixels, lines, rectangles, circles, saved regions and showing parts of the scene. All draw into
+// DrawTarget with DrawColors; the shapes honour the clip rectangle, regions ignore it.
+#pragma once
+
+#include <cstdint>
+
+void DrawPixel(int x, int y, uint8_t color);
+// From (x1, y1) to (x2, y2), the end point not drawn.
+void DrawLine(int x1, int y1, int x2, int y2);
+// Filled (fill flag on, w > 1 and h > 1) or outlined.
+void DrawRect(int x, int y, int w, int h);
+// Filled ellipse in the box (cx - r, cy - r) to (cx + r, cy + r), right and bottom excluded.
+void DrawCircle(int r, int cx, int cy);
+
+// Saved regions: a block of RegionBytes (w, h) bytes holding the pixels of a rectangle. 0 for an
+// empty or oversized rectangle (then nothing can be saved).
+uint32_t RegionBytes(int w, int h);
+// From DrawSource into the block.
+void SaveRegion(void* block, int x, int y, int w, int h);
+// From the block into DrawTarget at (x, y).
+void RestoreRegion(const void* block, int x, int y, int w, int h);
+
+// Copies (x, y, w, h) of the composite surface onto the window.
+void ShowRect(int x, int y, int w, int h);
+// ShowRect when w >= 3 and h >= 3.
+void ShowIfLarge(int x, int y, int w, int h);
+
+// The tiled picture (at most one): a picture built from the tiles of a sheet by its "BMP:MTX:" map,
+// drawn through a view offset.
+bool TiledPictureLoad(const char* name);
+void TiledPictureDraw(int x, int y, int w, int h);
+// 0 up, 1 down, 2 left, 3 right, by count tiles; the offset is not limited.
+void TiledPicturePan(int direction, int count);
+void TiledPictureFree();
+bool TiledPictureExists();

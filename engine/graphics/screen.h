@@ -1,0 +1,14 @@
+// Screens: full-size pictures without transparency, unpacked band by band through a small buffer
+// and drawn into DrawTarget at (0, 0) under the current colour table.
+#pragma once
+
+constexpr int kScreenDefaultWidth = 320;
+constexpr int kScreenDefaultHeight = 400;
+constexpr int kScreenBandRows = 64;
+
+// 1 when drawn, 0 when not (resource missing, no "SCR:BIN:", no buffer for even one row).
+int ScreenLoad(const char* name);
+
+// The band heights of the last ScreenLoad, for tests (at most 64 entries are kept).
+int ScreenLastBandCount();
+int ScreenLastBandRows(int band);

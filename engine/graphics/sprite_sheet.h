@@ -1,0 +1,34 @@
+// Sprite sheets: a numbered set of sprites read from a "BMP:" resource. Loading unpacks every
+// sprite's pixels and turns them into bitmaps at once (sprite_draw.h); the pixels are then
+// discarded. Colours are those of the current colour table at load time.
+#pragma once
+
+#include <winapi.h>
+
+#include <cstdint>
+
+constexpr uint32_t kSheetReadPiece = 32767;
+constexpr uint32_t kSheetWorkAreaTrial = 15556;
+constexpr uint32_t kSheetWorkAreaLoan = 15044;
+
+struct Sprite {
+    HBITMAP image = nullptr;  // the picture, transparent pixels black
+    HBITMAP mask = nullptr;   // 1-bit: 1 where opaque
+    int16_t width = 0, height = 0;
+    HBITMAP mirroredImage = nullptr;  // left-right mirrored pair, or none
+    HBITMAP mirroredMask = nullptr;
+};
+
+struct SpriteSheet {
+    Sprite** list = nullptr;  // count entries, then null
+    Sprite* records = nullptr;
+    int16_t count = 0;
+};
+
+// Loads the named sheet; null on failure. With `mirrored` (the frame scripts' mirror request) every
+// sprite also gets its mirrored pair, when the flip-enable flag is on.
+SpriteSheet* SheetLoad(const char* name, bool mirrored = false);
+int SheetCount(const SpriteSheet* sheet);                   // 0 for none
+Sprite* SheetSprite(const SpriteSheet* sheet, int number);  // null when out of range
+// Releases the records and the list; the bitmaps must be gone (SheetRelease does both).
+void SheetFree(SpriteSheet* sheet);
