@@ -69,6 +69,9 @@ POINT ScenePresentOffset();
 // Tests and tools: when set, PresentRect draws into this DC (as if it were the window's client
 // area) instead of asking the draw window for one. Null restores the window.
 void SurfacesSetPresentDC(HDC dc);
+// Tests: called with every rectangle PresentRect shows (in scene coordinates). Null for none.
+using PresentObserver = void (*)(int x, int y, int w, int h);
+void SurfacesSetPresentObserver(PresentObserver observer);
 
 // ---- Colours
 // ------------------------------------------------------------------------------------- The current

@@ -1,0 +1,304 @@
+// The three scene surfaces, the drawing state, the colour model, copies and presentation.
+#include "engine/graphics/surfaces.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "engine/graphics/graphics_internal.h"
+
+Surface DrawSource = Surface::Front;
+Surface DrawTarget = Surface::Composite;
+ClipRectangle ClipRect;
+ColorPair DrawColors;
+bool FillFlag = true;
+uint8_t TextColor = 0;
+bool PermanentDrawing = false;
+bool FullRefresh = false;
+
+namespace {
+
+struct SurfaceRecord {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ previous = nullptr;  // the DC's own bitmap, put back before the DC is deleted
+};
+
+SurfaceRecord gSurfaces[3];
+bool gOpen = false;
+bool gClipApplied = false;
+
+HWND gDrawWindow = nullptr;
+int gWindowWidth = 0;
+int gWindowHeight = 0;
+HDC gPresentDC = nullptr;
+PresentObserver gPresentObserver = nullptr;
+
+HDC gScratchDC = nullptr;
+
+constexpr ColorEntry kBuiltInColors[16] = {
+    {0, 0, 0},    {0, 0, 128},     {0, 128, 0},     {0, 128, 128},   {128, 0, 0}, {128, 0, 128},
+    {128, 64, 0}, {192, 192, 192}, {128, 128, 128}, {0, 0, 255},     {0, 255, 0}, {0, 255, 255},
+    {255, 0, 0},  {255, 0, 255},   {255, 255, 0},   {255, 255, 255},
+};
+
+const ColorEntry* gColorTable = kBuiltInColors;
+
+SurfaceRecord* Record(Surface surface) {
+    int index = static_cast<int>(surface);
+    if (index < 0 || index > 2) return nullptr;
+    return &gSurfaces[index];
+}
+
+// Bitmaps for the surfaces come from the screen when there is one, else they are plain 32-bit
+// colour bitmaps (tools and tests without a display).
+HBITMAP CreateSceneBitmap(HDC screen) {
+    if (screen) return CreateCompatibleBitmap(screen, kSceneWidth, kSceneHeight);
+    return CreateBitmap(kSceneWidth, kSceneHeight, 1, 32, nullptr);
+}
+
+void FillWhole(Surface surface) {
+    HDC dc = SurfaceDC(surface);
+    if (!dc) return;
+    RECT whole = {0, 0, kSceneWidth, kSceneHeight};
+    HBRUSH brush = FillBrush(0);
+    if (brush) {
+        FillRect(dc, &whole, brush);
+        DeleteObject(brush);
+    }
+}
+
+}  // namespace
+
+Surface SurfaceFromScriptNumber(int number) {
+    if (number == 0) return Surface::Front;
+    if (number == 2) return Surface::Background;
+    return Surface::Composite;
+}
+
+bool SurfacesOpen(int mode) {
+    SurfacesClose();
+    if (mode != 0 && mode != 2) return false;
+
+    HDC screen = GetDC(nullptr);
+    bool complete = true;
+    for (SurfaceRecord& s : gSurfaces) {
+        s.dc = CreateCompatibleDC(screen);
+        s.bitmap = CreateSceneBitmap(screen);
+        if (!s.dc || !s.bitmap) {
+            complete = false;
+            continue;
+        }
+        s.previous = SelectObject(s.dc, s.bitmap);
+        // The sprite mask step turns 1-bit masks into colour through these two.
+        SetTextColor(s.dc, RGB(0, 0, 0));
+        SetBkColor(s.dc, RGB(255, 255, 255));
+    }
+    if (screen) ReleaseDC(nullptr, screen);
+    if (!complete) {
+        SurfacesClose();
+        return false;
+    }
+    gOpen = true;
+
+    ClipRect = ClipRectangle{};
+    gClipApplied = false;
+    DrawTarget = Surface::Composite;
+    DrawSource = Surface::Front;
+    DrawColors = ColorPair{};
+    FillFlag = true;
+    PermanentDrawing = false;
+    FullRefresh = false;
+    for (Surface s : {Surface::Background, Surface::Composite, Surface::Front}) {
+        DrawTarget = s;
+        FillWhole(s);
+    }
+    DrawSource = DrawTarget = Surface::Front;
+    graphics_detail::TextSurfacesOpened();
+    return true;
+}
+
+void SurfacesClose() {
+    graphics_detail::DeleteScratchDC();
+    for (SurfaceRecord& s : gSurfaces) {
+        if (s.dc && s.previous) SelectObject(s.dc, s.previous);
+        if (s.dc) DeleteDC(s.dc);
+        if (s.bitmap) DeleteObject(s.bitmap);
+        s = SurfaceRecord{};
+    }
+    gOpen = false;
+    gClipApplied = false;
+}
+
+bool SurfacesAreOpen() {
+    return gOpen;
+}
+
+HDC SurfaceDC(Surface surface) {
+    SurfaceRecord* r = Record(surface);
+    return r && gOpen ? r->dc : nullptr;
+}
+
+HBITMAP SurfaceBitmap(Surface surface) {
+    SurfaceRecord* r = Record(surface);
+    return r && gOpen ? r->bitmap : nullptr;
+}
+
+void SurfacesSetDrawWindow(HWND window) {
+    gDrawWindow = window;
+}
+HWND SurfacesDrawWindow() {
+    return gDrawWindow;
+}
+
+void SurfacesSetWindowSize(int width, int height) {
+    gWindowWidth = width;
+    gWindowHeight = height;
+}
+
+POINT ScenePresentOffset() {
+    POINT p = {0, 0};
+    if (gWindowWidth != 0 && gWindowHeight != 0) {
+        p.x = (gWindowWidth - kSceneWidth) / 2;
+        p.y = (gWindowHeight - kSceneHeight) / 2;
+    }
+    return p;
+}
+
+void SurfacesSetPresentDC(HDC dc) {
+    gPresentDC = dc;
+}
+void SurfacesSetPresentObserver(PresentObserver observer) {
+    gPresentObserver = observer;
+}
+
+// ---- Colours ---------------------------------------------------------------------------------
+
+const ColorEntry* CurrentColorTable() {
+    return gColorTable;
+}
+
+COLORREF ColorRGB(uint8_t value) {
+    const ColorEntry& e = gColorTable[value & 15];
+    return RGB(e.red, e.green, e.blue);
+}
+
+HBRUSH FillBrush(uint8_t value) {
+    if (value < 16) return CreateSolidBrush(ColorRGB(value));
+    struct {
+        graphics_detail::Dib16 dib;
+        uint8_t rows[8][4];
+    } packed;
+    graphics_detail::InitDib16(&packed.dib, 8, 8, false);
+    uint8_t high = value >> 4, low = value & 15;
+    uint8_t evenRow = static_cast<uint8_t>(high << 4 | low);
+    uint8_t oddRow = static_cast<uint8_t>(low << 4 | high);
+    // Bottom-up: stored row i is pattern row 7 - i, so the odd stored rows are the even pattern
+    // rows.
+    for (int i = 0; i < 8; i++) std::memset(packed.rows[i], (i & 1) ? evenRow : oddRow, 4);
+    return CreateDIBPatternBrushPt(&packed, DIB_RGB_COLORS);
+}
+
+// ---- Copies and clipping -----------------------------------------------------------------------
+
+void CopyRect(int x, int y, int w, int h) {
+    if (DrawSource == DrawTarget || w <= 0 || h <= 0) return;
+    int left = graphics_detail::FloorDiv8(x) * 8;
+    w += x - left;
+    x = left;
+    w = (w + 7) / 8 * 8;
+    if (DrawTarget == Surface::Front) {
+        PresentRect(x, y, w, h);
+        return;
+    }
+    HDC src = SurfaceDC(DrawSource), dst = SurfaceDC(DrawTarget);
+    if (!src || !dst) return;
+    BitBlt(dst, x, y, w, h, src, x, y, SRCCOPY);
+    PresentRect(x, y, w, h);
+}
+
+void PresentRect(int x, int y, int w, int h) {
+    if (DrawTarget != Surface::Front || w <= 0 || h <= 0) return;
+    HDC src = SurfaceDC(DrawSource);
+    if (!src) return;
+    if (gPresentObserver) gPresentObserver(x, y, w, h);
+    POINT offset = ScenePresentOffset();
+    HDC dc = gPresentDC;
+    bool release = false;
+    if (!dc) {
+        if (!gDrawWindow) return;
+        dc = GetDC(gDrawWindow);
+        release = true;
+    }
+    if (!dc) return;
+    BitBlt(dc, x + offset.x, y + offset.y, w, h, src, x, y, SRCCOPY);
+    if (release) ReleaseDC(gDrawWindow, dc);
+}
+
+void SetClip(bool on) {
+    if (!on && !gClipApplied) return;
+    if (!gOpen) return;
+    HRGN region =
+        on ? CreateRectRgn(ClipRect.left, ClipRect.top, ClipRect.right + 1, ClipRect.bottom + 1)
+           : CreateRectRgn(0, 0, kSceneWidth, kSceneHeight);
+    if (!region) return;
+    for (SurfaceRecord& s : gSurfaces) SelectClipRgn(s.dc, region);
+    DeleteObject(region);
+    gClipApplied = on;
+}
+
+// ---- Shared helpers ----------------------------------------------------------------------------
+
+namespace graphics_detail {
+
+void SetColorTable(const ColorEntry* table) {
+    gColorTable = table ? table : kBuiltInColors;
+}
+
+void FillDibColors(RGBQUAD* out, bool blackZero) {
+    for (int i = 0; i < 16; i++) {
+        const ColorEntry& e = gColorTable[i];
+        out[i] = RGBQUAD{e.blue, e.green, e.red, 0};
+    }
+    if (blackZero) out[0] = RGBQUAD{0, 0, 0, 0};
+}
+
+void InitDib16(Dib16* dib, int width, int height, bool blackZero) {
+    std::memset(dib, 0, sizeof *dib);
+    dib->header.biSize = sizeof(BITMAPINFOHEADER);
+    dib->header.biWidth = width;
+    dib->header.biHeight = height;
+    dib->header.biPlanes = 1;
+    dib->header.biBitCount = 4;
+    dib->header.biCompression = BI_RGB;
+    dib->header.biClrUsed = 16;
+    FillDibColors(dib->colors, blackZero);
+}
+
+HDC ScratchDC() {
+    if (!gScratchDC) gScratchDC = CreateCompatibleDC(SurfaceDC(Surface::Front));
+    return gScratchDC;
+}
+
+void DeleteScratchDC() {
+    if (gScratchDC) DeleteDC(gScratchDC);
+    gScratchDC = nullptr;
+}
+
+HBITMAP CreateColorBitmap(const BITMAPINFO* info, const void* bits, int width, int height) {
+    HDC front = SurfaceDC(Surface::Front);
+    if (front) return CreateDIBitmap(front, &info->bmiHeader, CBM_INIT, bits, info, DIB_RGB_COLORS);
+    HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+    if (bitmap && SetDIBits(ScratchDC(), bitmap, 0, height, bits, info, DIB_RGB_COLORS) == 0) {
+        DeleteObject(bitmap);
+        return nullptr;
+    }
+    return bitmap;
+}
+
+HBITMAP CreateBlankColorBitmap(int width, int height) {
+    HDC front = SurfaceDC(Surface::Front);
+    if (front) return CreateCompatibleBitmap(front, width, height);
+    return CreateBitmap(width, height, 1, 32, nullptr);
+}
+
+}  // namespace graphics_detail
