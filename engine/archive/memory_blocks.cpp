@@ -1,0 +1,147 @@
+#include "engine/archive/memory_blocks.h"
+
+#include <winapi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+// ---------------------------------------------------------------------------------------------
+// Large blocks: the system's own allocator.
+
+namespace {
+uint32_t g_bigLimit = 0;  // 0: no limit
+}  // namespace
+
+void* BigAlloc(uint32_t size, uint16_t flags) {
+    if (size == kBigFreeQuery) {
+        // Report the larger of the two figures the system gives (with and without the
+        // restriction to memory below the bank line).
+        const DWORD notBanked = GetFreeSpace(GMEM_NOT_BANKED);
+        const DWORD general = GetFreeSpace(0);
+        return reinterpret_cast<void*>(static_cast<uintptr_t>(std::max(notBanked, general)));
+    }
+    if (g_bigLimit != 0 && size > g_bigLimit) return nullptr;
+    // A zero-byte request still gets a block of its own, so none always means failure.
+    const size_t bytes = size == 0 ? 1 : size;
+    return (flags & kBigZeroFill) ? std::calloc(1, bytes) : std::malloc(bytes);
+}
+
+uint32_t BigFreeMemory() {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(BigAlloc(kBigFreeQuery, 0)));
+}
+
+void BigFree(void* block) {
+    std::free(block);
+}
+
+void BigFill(void* block, uint8_t value, uint32_t count) {
+    if (block && count) std::memset(block, value, count);
+}
+
+void BigCopy(void* destination, const void* source, uint32_t count) {
+    if (destination && source && count) std::memmove(destination, source, count);
+}
+
+void BigHeapSetLimit(uint32_t maxBlock) {
+    g_bigLimit = maxBlock;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Small blocks: first fit over a fixed arena. Each block starts with a header of one granule;
+// blocks tile the arena without gaps, so walking by size visits them all, and neighbouring free
+// blocks are merged while walking.
+
+namespace {
+
+constexpr uint32_t kGranule = 16;
+constexpr uint32_t kMagicUsed = 0x5B1C0DE5u;
+constexpr uint32_t kMagicFree = 0xF4EEB10Cu;
+
+struct BlockHeader {
+    uint32_t size;   // whole block in bytes, header included, a multiple of kGranule
+    uint32_t magic;  // kMagicUsed or kMagicFree
+    uint32_t requested;
+    uint32_t reserved;
+};
+static_assert(sizeof(BlockHeader) == kGranule);
+
+alignas(kGranule) unsigned char g_arena[kSmallHeapSize];
+bool g_arenaReady = false;
+uint32_t g_inUse = 0;
+uint32_t g_capacity = kSmallHeapSize;
+
+BlockHeader* At(uint32_t offset) {
+    return reinterpret_cast<BlockHeader*>(g_arena + offset);
+}
+
+void ArenaInit() {
+    if (g_arenaReady) return;
+    g_arenaReady = true;
+    *At(0) = BlockHeader{kSmallHeapSize, kMagicFree, 0, 0};
+}
+
+}  // namespace
+
+void* SmallAlloc(uint32_t size) {
+    ArenaInit();
+    if (size > kSmallHeapSize) return nullptr;
+    const uint32_t need =
+        kGranule + (std::max<uint32_t>(size, 1) + kGranule - 1) / kGranule * kGranule;
+    if (g_inUse + need > g_capacity) return nullptr;
+    for (uint32_t offset = 0; offset < kSmallHeapSize;) {
+        BlockHeader* block = At(offset);
+        if (block->magic == kMagicFree) {
+            // Merge the free blocks that follow.
+            while (offset + block->size < kSmallHeapSize &&
+                   At(offset + block->size)->magic == kMagicFree) {
+                block->size += At(offset + block->size)->size;
+            }
+            if (block->size >= need) {
+                if (block->size - need >= 2 * kGranule) {
+                    *At(offset + need) = BlockHeader{block->size - need, kMagicFree, 0, 0};
+                    block->size = need;
+                }
+                block->magic = kMagicUsed;
+                block->requested = size;
+                g_inUse += block->size;
+                return g_arena + offset + kGranule;
+            }
+        }
+        offset += block->size;
+    }
+    return nullptr;
+}
+
+void* SmallCalloc(uint32_t count, uint32_t size) {
+    const uint64_t total = uint64_t{count} * size;
+    if (total > kSmallHeapSize) return nullptr;
+    void* block = SmallAlloc(static_cast<uint32_t>(total));
+    if (block) std::memset(block, 0, static_cast<size_t>(total));
+    return block;
+}
+
+void SmallFree(void* block) {
+    if (!block || !g_arenaReady) return;
+    // Walk the blocks rather than trusting the bytes in front of the pointer: a pointer that is not
+    // the start of a block given out by the pool is ignored.
+    const auto* p = static_cast<unsigned char*>(block);
+    for (uint32_t offset = 0; offset < kSmallHeapSize; offset += At(offset)->size) {
+        BlockHeader* header = At(offset);
+        if (g_arena + offset + kGranule == p) {
+            if (header->magic != kMagicUsed) return;
+            header->magic = kMagicFree;
+            g_inUse -= header->size;
+            return;
+        }
+        if (g_arena + offset > p) return;
+    }
+}
+
+uint32_t SmallHeapInUse() {
+    return g_inUse;
+}
+
+void SmallHeapSetCapacity(uint32_t capacity) {
+    g_capacity = (capacity == 0 || capacity > kSmallHeapSize) ? kSmallHeapSize : capacity;
+}

@@ -1,0 +1,402 @@
+#include "engine/archive/packed_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/archive/archive_internal.h"
+#include "engine/archive/memory_blocks.h"
+
+namespace {
+
+constexpr uint32_t kPackHeader = 5;  // method byte and unpacked size
+constexpr int kCopyPiece = 50;       // method 1 copies are read in pieces of at most this
+constexpr uint16_t kClearCode = 256;
+constexpr uint16_t kTableSize = 4096;
+constexpr int kMaxWidth = 12;
+constexpr uint32_t kStackSize = (kLzwWorkAreaSize - kTableSize * 3) & ~1u;  // 2,738
+
+// The LZW tables and the stack a decoded string is built on (backwards, from the top).
+struct LzwWorkArea {
+    uint16_t prefix[kTableSize];
+    uint8_t suffix[kTableSize];
+    uint8_t stack[kStackSize];
+};
+static_assert(sizeof(LzwWorkArea) <= kLzwWorkAreaSize);
+
+struct LzwState {
+    int width;
+    uint16_t maxCode;   // highest code of the current width (4096 at 12 bits)
+    uint16_t freeCode;  // next code to be defined
+    bool clearFlag;     // a clear code arrived: back to 9 bits at the next group
+    bool firstCode;
+    uint16_t previousCode;
+    uint8_t firstChar;  // of the previous string
+    uint8_t group[16];  // one group of up to 12 packed bytes, zero padded
+    int bitOffset;
+    int usableBits;
+    // A string cut short by a full request: the rest is stack[stackTop .. kStackSize).
+    uint32_t stackTop;
+    // A string longer than the stack is produced straight from the tables instead: its last
+    // code, length and the characters already delivered.
+    bool longActive;
+    uint16_t longCode;
+    uint16_t longLength;
+    uint16_t longDone;
+};
+
+struct PackStream {
+    ResStream source;
+    uint8_t method;
+    uint32_t packedSize;
+    uint32_t consumed;
+    uint32_t unpackedSize;
+    uint32_t delivered;
+    int32_t start;
+    bool ended;  // the packed data are exhausted (or damaged): nothing more comes
+    // Method 1: the rest of a run, or of a literal copy.
+    uint8_t runByte;
+    uint8_t runLeft;
+    uint8_t copyLeft;
+    LzwState lzw;
+    LzwWorkArea* work;
+    bool workLent;
+};
+
+PackStream* g_streams[kPackStreams] = {};
+LzwWorkArea* g_lentArea = nullptr;
+bool g_lentInUse = false;
+
+PackStream* StreamOf(int handle) {
+    if (handle < 0 || handle >= kPackStreams) return nullptr;
+    return g_streams[handle];
+}
+
+uint32_t PackedLeft(const PackStream& p) {
+    return p.packedSize > p.consumed ? p.packedSize - p.consumed : 0;
+}
+
+// --- method 0 -------------------------------------------------------------------------------
+
+int ReadStored(PackStream& p, uint8_t* out, int room) {
+    const auto want =
+        static_cast<unsigned>(std::min<uint32_t>(static_cast<uint32_t>(room), PackedLeft(p)));
+    if (want == 0) return 0;
+    const unsigned got = ResRead(out, 1, want, p.source);
+    p.consumed += got;
+    if (got < want) p.ended = true;
+    return static_cast<int>(got);
+}
+
+// --- method 1 -------------------------------------------------------------------------------
+
+int ReadRunLength(PackStream& p, uint8_t* out, int room) {
+    int produced = 0;
+    while (produced < room && !p.ended) {
+        if (p.runLeft) {
+            const int n = std::min<int>(p.runLeft, room - produced);
+            std::memset(out + produced, p.runByte, static_cast<size_t>(n));
+            p.runLeft = static_cast<uint8_t>(p.runLeft - n);
+            produced += n;
+            continue;
+        }
+        if (p.copyLeft) {
+            int piece = std::min<int>(std::min<int>(p.copyLeft, room - produced), kCopyPiece);
+            piece =
+                static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(piece), PackedLeft(p)));
+            if (piece == 0) {
+                p.ended = true;
+                break;
+            }
+            const unsigned got = ResRead(out + produced, 1, static_cast<unsigned>(piece), p.source);
+            p.consumed += got;
+            produced += static_cast<int>(got);
+            p.copyLeft = static_cast<uint8_t>(p.copyLeft - got);
+            if (got < static_cast<unsigned>(piece)) p.ended = true;
+            continue;
+        }
+        if (PackedLeft(p) == 0) {
+            p.ended = true;
+            break;
+        }
+        const int control = ResGetc(p.source);
+        if (control < 0) {
+            p.ended = true;
+            break;
+        }
+        p.consumed += 1;
+        if (control >= 128) {
+            if (PackedLeft(p) == 0) {
+                p.ended = true;
+                break;
+            }
+            const int value = ResGetc(p.source);
+            if (value < 0) {
+                p.ended = true;
+                break;
+            }
+            p.consumed += 1;
+            p.runByte = static_cast<uint8_t>(value);
+            p.runLeft = static_cast<uint8_t>(control - 128);
+        } else {
+            p.copyLeft = static_cast<uint8_t>(control);
+        }
+    }
+    return produced;
+}
+
+// --- method 2 -------------------------------------------------------------------------------
+
+void LzwStart(PackStream& p) {
+    LzwState& s = p.lzw;
+    s = LzwState{};
+    s.width = 9;
+    s.maxCode = 511;
+    s.freeCode = 257;
+    s.firstCode = true;
+    s.stackTop = kStackSize;
+    // Every table entry holds a valid code from the start, so even damaged data can only walk
+    // inside the tables.
+    std::memset(p.work->prefix, 0, sizeof p.work->prefix);
+    for (int code = 0; code < 256; ++code) p.work->suffix[code] = static_cast<uint8_t>(code);
+    std::memset(p.work->suffix + 256, 0, kTableSize - 256);
+}
+
+// The next code, or -1 at the end of the packed data.
+int LzwNextCode(PackStream& p) {
+    LzwState& s = p.lzw;
+    if (s.clearFlag || s.bitOffset >= s.usableBits || s.freeCode > s.maxCode) {
+        if (s.freeCode > s.maxCode) {
+            ++s.width;
+            s.maxCode =
+                s.width == kMaxWidth ? kTableSize : static_cast<uint16_t>((1u << s.width) - 1);
+        }
+        if (s.clearFlag) {
+            s.width = 9;
+            s.maxCode = 511;
+            s.clearFlag = false;
+        }
+        const auto want = static_cast<unsigned>(
+            std::min<uint32_t>(static_cast<uint32_t>(s.width), PackedLeft(p)));
+        if (want == 0) return -1;
+        const unsigned got = ResRead(s.group, 1, want, p.source);
+        p.consumed += got;
+        if (got == 0) return -1;
+        std::memset(s.group + got, 0, sizeof s.group - got);
+        s.bitOffset = 0;
+        s.usableBits = static_cast<int>(got) * 8 - (s.width - 1);
+        if (s.usableBits <= 0) return -1;  // a last byte too short to hold a code
+    }
+    const int byte = s.bitOffset >> 3;
+    const uint32_t bits = uint32_t{s.group[byte]} | uint32_t{s.group[byte + 1]} << 8 |
+                          uint32_t{s.group[byte + 2]} << 16;
+    const int code = static_cast<int>((bits >> (s.bitOffset & 7)) & ((1u << s.width) - 1));
+    s.bitOffset += s.width;
+    return code;
+}
+
+// Length of the string of code, or 0 when its chain is longer than any string can be (tables of
+// damaged data that loop).
+uint16_t ChainLength(const LzwWorkArea& w, uint16_t code) {
+    uint32_t length = 1;
+    while (code >= 256) {
+        if (++length > kTableSize) return 0;
+        code = w.prefix[code];
+    }
+    return static_cast<uint16_t>(length);
+}
+
+// Writes characters [done, done + n) of code's string (length `length`) to out.
+void WriteFromChain(const LzwWorkArea& w, uint16_t code, uint16_t length, uint16_t done, int n,
+                    uint8_t* out) {
+    for (int skip = length - done - n; skip > 0; --skip) code = w.prefix[code];
+    for (int i = n - 1; i >= 0; --i) {
+        out[i] = w.suffix[code];
+        code = w.prefix[code];
+    }
+}
+
+int ReadLzw(PackStream& p, uint8_t* out, int room) {
+    LzwState& s = p.lzw;
+    LzwWorkArea& w = *p.work;
+    int produced = 0;
+    while (produced < room) {
+        if (s.stackTop < kStackSize) {
+            const int n = std::min<int>(static_cast<int>(kStackSize - s.stackTop), room - produced);
+            std::memcpy(out + produced, w.stack + s.stackTop, static_cast<size_t>(n));
+            s.stackTop += static_cast<uint32_t>(n);
+            produced += n;
+            continue;
+        }
+        if (s.longActive) {
+            const int n = std::min<int>(s.longLength - s.longDone, room - produced);
+            WriteFromChain(w, s.longCode, s.longLength, s.longDone, n, out + produced);
+            s.longDone = static_cast<uint16_t>(s.longDone + n);
+            produced += n;
+            if (s.longDone == s.longLength) s.longActive = false;
+            continue;
+        }
+        if (p.ended) break;
+        int code = LzwNextCode(p);
+        if (code < 0) {
+            p.ended = true;
+            break;
+        }
+        if (s.firstCode) {
+            if (code >= 256) {  // damaged: the first code must be a plain byte
+                p.ended = true;
+                break;
+            }
+            s.firstCode = false;
+            s.previousCode = static_cast<uint16_t>(code);
+            s.firstChar = static_cast<uint8_t>(code);
+            out[produced++] = static_cast<uint8_t>(code);
+            continue;
+        }
+        if (code == kClearCode) {
+            s.freeCode = 256;
+            s.clearFlag = true;
+            continue;
+        }
+        if (code > s.freeCode || code >= kTableSize) {  // a code not defined yet: damaged data
+            p.ended = true;
+            break;
+        }
+        if (code == s.freeCode) {
+            // The string being defined right now: the previous string and its own first character.
+            w.prefix[code] = s.previousCode;
+            w.suffix[code] = s.firstChar;
+        }
+        // Build the string on the stack, last character first.
+        uint32_t sp = kStackSize;
+        uint16_t walk = static_cast<uint16_t>(code);
+        while (walk >= 256 && sp > 1) {
+            w.stack[--sp] = w.suffix[walk];
+            walk = w.prefix[walk];
+        }
+        uint8_t first;
+        if (walk >= 256) {
+            // Longer than the stack: produce it straight from the tables.
+            const uint16_t length = ChainLength(w, static_cast<uint16_t>(code));
+            if (length == 0) {
+                p.ended = true;
+                break;
+            }
+            uint16_t last = static_cast<uint16_t>(code);
+            while (last >= 256) last = w.prefix[last];
+            first = static_cast<uint8_t>(last);
+            s.longActive = true;
+            s.longCode = static_cast<uint16_t>(code);
+            s.longLength = length;
+            s.longDone = 0;
+        } else {
+            first = static_cast<uint8_t>(walk);
+            w.stack[--sp] = first;
+            s.stackTop = sp;
+        }
+        if (s.freeCode < kTableSize) {
+            w.prefix[s.freeCode] = s.previousCode;
+            w.suffix[s.freeCode] = first;
+            ++s.freeCode;
+        }
+        s.previousCode = static_cast<uint16_t>(code);
+        s.firstChar = first;
+    }
+    return produced;
+}
+
+}  // namespace
+
+int PackOpen(ResStream source, uint32_t packedSize) {
+    int handle = 0;
+    while (handle < kPackStreams && g_streams[handle]) ++handle;
+    if (handle == kPackStreams || !source) return -1;
+    const int32_t start = ResTell(source);
+    auto fail = [&](PackStream* p) {
+        if (p) {
+            if (p->work && !p->workLent) BigFree(p->work);
+            SmallFree(p);
+        }
+        ResSeek(source, start, 0);
+        return -1;
+    };
+    const int method = ResGetc(source);
+    if (method < 0 || method > 2) return fail(nullptr);
+    auto* p = static_cast<PackStream*>(SmallCalloc(1, sizeof(PackStream)));
+    if (!p) return fail(nullptr);
+    if (method == 2) {
+        if (g_lentArea && !g_lentInUse) {
+            p->work = g_lentArea;
+            p->workLent = true;
+        } else {
+            p->work = static_cast<LzwWorkArea*>(BigAlloc(kLzwWorkAreaSize, 0));
+            if (!p->work) return fail(p);
+        }
+    }
+    unsigned char size[4];
+    if (ResRead(size, 1, 4, source) != 4) return fail(p);
+    p->source = source;
+    p->method = static_cast<uint8_t>(method);
+    p->packedSize = packedSize;
+    p->consumed = kPackHeader;
+    p->unpackedSize = uint32_t{size[0]} | uint32_t{size[1]} << 8 | uint32_t{size[2]} << 16 |
+                      uint32_t{size[3]} << 24;
+    p->start = start;
+    if (method == 2) {
+        if (p->workLent) g_lentInUse = true;
+        LzwStart(*p);
+    }
+    g_streams[handle] = p;
+    return handle;
+}
+
+int PackRead(int handle, void* destination, uint16_t count) {
+    PackStream* p = StreamOf(handle);
+    if (!p || (!destination && count)) return -1;
+    auto* out = static_cast<uint8_t*>(destination);
+    int produced = 0;
+    switch (p->method) {
+        case 0:
+            produced = ReadStored(*p, out, count);
+            break;
+        case 1:
+            produced = ReadRunLength(*p, out, count);
+            break;
+        default:
+            produced = ReadLzw(*p, out, count);
+            break;
+    }
+    p->delivered += static_cast<uint32_t>(produced);
+    return produced;
+}
+
+int32_t PackSize(int handle) {
+    const PackStream* p = StreamOf(handle);
+    return p ? static_cast<int32_t>(p->unpackedSize) : -1;
+}
+
+void PackClose(int handle) {
+    PackStream* p = StreamOf(handle);
+    if (!p) return;
+    if (p->workLent) {
+        if (p->work == g_lentArea) g_lentInUse = false;
+    } else {
+        BigFree(p->work);
+    }
+    SmallFree(p);
+    g_streams[handle] = nullptr;
+}
+
+void PackLendWorkArea(void* block) {
+    g_lentArea = static_cast<LzwWorkArea*>(block);
+    g_lentInUse = false;
+    // A stream still working in an earlier loan keeps it until it is closed.
+    for (PackStream* p : g_streams) {
+        if (p && p->workLent && p->work == g_lentArea) g_lentInUse = true;
+    }
+}
+
+void PackResetAll() {
+    for (int handle = 0; handle < kPackStreams; ++handle) PackClose(handle);
+    g_lentArea = nullptr;
+    g_lentInUse = false;
+}
