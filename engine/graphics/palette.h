@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/archive/resource_stream.h"
 #include "engine/graphics/surfaces.h"
 
 constexpr int kPaletteSlots = 9;
@@ -20,6 +21,8 @@ uint8_t PaletteScale6To8(uint8_t v);
 // Loads the palette of the named resource into a free slot (of 9); null when none is free, the
 // resource or its "PAL:VGA:" chunk is missing, or no memory.
 Palette* PaletteLoad(const char* name);
+// The same from an open resource, which is left open.
+Palette* PaletteLoad(ResStream stream);
 // Copies the palette into the current colour table and remembers it as applied; returns it. The
 // very first call replaces the built-in colours with an all-black table, whatever its argument.
 // Null, or a palette that is not loaded, changes nothing and returns null.

@@ -18,8 +18,9 @@ bool FlipEnabled();
 // nibble; `out` holds MaskRowBytes(width) x height bytes.
 int MaskRowBytes(int width);
 void SpriteMaskBits(const uint8_t* pixels, int width, int height, uint8_t* out);
-// One row of 4-bit pixels mirrored left to right (bytes end for end, nibbles swapped).
-void MirrorPixelRow(const uint8_t* row, int rowBytes, uint8_t* out);
+// One row of `width` 4-bit pixels mirrored left to right (for even widths: bytes end for end,
+// nibbles swapped). `row` has width / 2 bytes, `out` (width + 1) / 2.
+void MirrorPixelRow(const uint8_t* row, int width, uint8_t* out);
 
 // Makes the bitmaps of one sprite (width and height already set) from its pixels, with the
 // mirrored pair when asked and flipping is enabled. False when a bitmap could not be made.

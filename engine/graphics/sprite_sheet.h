@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "engine/archive/resource_stream.h"
+
 constexpr uint32_t kSheetReadPiece = 32767;
 constexpr uint32_t kSheetWorkAreaTrial = 15556;
 constexpr uint32_t kSheetWorkAreaLoan = 15044;
@@ -23,11 +25,17 @@ struct SpriteSheet {
     Sprite** list = nullptr;  // count entries, then null
     Sprite* records = nullptr;
     int16_t count = 0;
+    // Where the two blocks came from: the small-block heap, or the large one when the small heap
+    // could not hold them.
+    bool recordsLarge = false;
+    bool sheetLarge = false;
 };
 
 // Loads the named sheet; null on failure. With `mirrored` (the frame scripts' mirror request) every
 // sprite also gets its mirrored pair, when the flip-enable flag is on.
 SpriteSheet* SheetLoad(const char* name, bool mirrored = false);
+// The same from an open resource, which is left open.
+SpriteSheet* SheetLoad(ResStream stream, bool mirrored = false);
 int SheetCount(const SpriteSheet* sheet);                   // 0 for none
 Sprite* SheetSprite(const SpriteSheet* sheet, int number);  // null when out of range
 // Releases the records and the list; the bitmaps must be gone (SheetRelease does both).

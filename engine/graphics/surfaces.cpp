@@ -92,6 +92,8 @@ bool SurfacesOpen(int mode) {
         // The sprite mask step turns 1-bit masks into colour through these two.
         SetTextColor(s.dc, RGB(0, 0, 0));
         SetBkColor(s.dc, RGB(255, 255, 255));
+        // Stretched sprites sample mask and image alike, so they stay in register.
+        SetStretchBltMode(s.dc, COLORONCOLOR);
     }
     if (screen) ReleaseDC(nullptr, screen);
     if (!complete) {

@@ -1,0 +1,62 @@
+// The dialog font and text lines.
+#include "engine/graphics/text.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "engine/graphics/graphics_internal.h"
+#include "engine/graphics/surfaces.h"
+
+namespace {
+
+bool gFontCreated = false;
+HFONT gFont = nullptr;
+
+void SelectIntoSurfaces() {
+    if (!gFont) return;
+    for (Surface s : {Surface::Front, Surface::Composite, Surface::Background})
+        if (HDC dc = SurfaceDC(s)) SelectObject(dc, gFont);
+}
+
+}  // namespace
+
+int DialogFontGet(const char* name) {
+    if (!gFontCreated) {
+        gFontCreated = true;
+        // The font file is optional: without it the closest match to these values is used.
+        AddFontResourceA("QUILO.FON");
+        gFont = CreateFontA(kDialogFontHeight, 8, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                            VARIABLE_PITCH | FF_MODERN, "Quillon Dialog");
+        // Every surface gets it, so text is in this font whichever surface is the target.
+        SelectIntoSurfaces();
+    }
+    return 1;
+}
+
+void DialogFontSelect(int font) {}
+void DialogFontRelease(int font) {}
+
+void DrawTextLine(const char* text, int x, int y) {
+    HDC dc = SurfaceDC(DrawTarget);
+    if (!dc || !text) return;
+    int length = static_cast<int>(std::strlen(text));
+    COLORREF oldText = GetTextColor(dc), oldBack = GetBkColor(dc);
+    int oldMode = GetBkMode(dc);
+    SetTextColor(dc, ColorRGB(TextColor));
+    SetBkMode(dc, TRANSPARENT);
+    SetClip(ClipRect.on);
+    TextOutA(dc, x, y, text, length);
+    SetClip(false);
+    // The sprite mask step needs black text and white background colours back.
+    SetTextColor(dc, oldText);
+    SetBkColor(dc, oldBack);
+    SetBkMode(dc, oldMode);
+    PresentRect(x, y, 8 * length, kTextLineHeight);
+}
+
+namespace graphics_detail {
+void TextSurfacesOpened() {
+    SelectIntoSurfaces();
+}
+}  // namespace graphics_detail
