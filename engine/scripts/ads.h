@@ -61,8 +61,8 @@ int AdsRunFrame();
 int AdsSceneBusy(int16_t scene);
 
 // Inspection for tests and tools.
-AdsScript* AdsScriptInSlot(int slot);  // 1..10, null when empty
-int AdsCurrentSlot();                  // 0 = none
+AdsScript* AdsScriptInSlot(int slot);                    // 1..10, null when empty
+int AdsCurrentSlot();                                    // 0 = none
 TtmSequence* AdsFindSequence(int16_t ttm, int16_t tag);  // in the current script
 // How many sequence look-ups the tests of the current frame made (tests check short-circuiting).
 uint32_t AdsSequenceLookups();

@@ -100,9 +100,9 @@ struct TtmInterpreterState {
     int16_t a[8] = {};  // a[1]..a[7]; a[0] unused
     char text[kTtmTextBufferBytes] = {};
     bool replay = false;
-    int16_t pageDelay = -1;       // output
-    bool sequenceEnded = false;   // output
-    int16_t jumpPage = -1;        // output
+    int16_t pageDelay = -1;      // output
+    bool sequenceEnded = false;  // output
+    int16_t jumpPage = -1;       // output
     int16_t depth = 0;
     int16_t nestX = 0, nestY = 0;
     int16_t islandX = 0, islandY = 0;
@@ -112,8 +112,8 @@ struct TtmInterpreterState {
     char textLines[kTtmTextLines][kTtmTextLineChars + 1] = {};
     int16_t creditScroll = 0;
     int16_t creditWidest = 0;
-    int16_t note0010 = 0;            // the value 0x1041 keeps for 0x0010
-    char soundName[13] = {};         // 0xC01F / 0xC02F
+    int16_t note0010 = 0;             // the value 0x1041 keeps for 0x0010
+    char soundName[13] = {};          // 0xC01F / 0xC02F
     TtmSequence* sequence = nullptr;  // the sequence being run; null runs with a scratch record
 };
 TtmInterpreterState& TtmState();
@@ -139,12 +139,23 @@ enum class TtmGroup : uint8_t { Control, Resource, Layer, Drawing, Text, Sound, 
 
 struct TtmOpcodeInfo {
     uint16_t opcode;
-    const char* name;    // the mnemonic the assembler and the trace use
-    uint8_t operands;    // word operands (low four bits of the opcode); 15 = text or data block
-    bool oneShot;        // does nothing in a replay
+    const char* name;  // the mnemonic the assembler and the trace use
+    uint8_t operands;  // word operands (low four bits of the opcode); 15 = text or data block
+    bool oneShot;      // the effect is skipped in a replay
     TtmGroup group;
-    void (*handler)();   // executes the instruction from TtmState()
+    void (*handler)();  // the effect, working on TtmState() (null: none)
+    void (*mark)();     // drawing group: reports the drawn rectangle, in replays too (null: none)
 };
 std::span<const TtmOpcodeInfo> TtmOpcodeTable();
 const TtmOpcodeInfo* TtmFindOpcode(uint16_t opcode);
 const TtmOpcodeInfo* TtmFindMnemonic(const char* name);
+
+// --- Frame protocol of the scene interpreter -------------------------------------------------
+// Makes `sequence` the one the page runner works for and loads its colours and clip rectangle
+// into the drawing layer.
+void TtmBeginSequence(TtmSequence* sequence);
+// After all sequences of a frame: applies the pending palette and clips to the whole scene.
+void TtmEndFrame();
+// The reset of a sequence before it is first started: colours 15, 15, clip on with the whole
+// scene, back to its start page, idle; keeps the font slot.
+void TtmResetSequence(TtmSequence* sequence);
