@@ -39,7 +39,9 @@ int64_t HostLocalEpochSeconds() {
 
 }  // namespace
 
-uint64_t ClockNowMs() { return State().isVirtual ? State().virtualNow : RealNowMs(); }
+uint64_t ClockNowMs() {
+    return State().isVirtual ? State().virtualNow : RealNowMs();
+}
 
 void ClockSetVirtual(bool on) {
     ClockState& s = State();
@@ -56,7 +58,9 @@ void ClockSetVirtual(bool on) {
     s.isVirtual = on;
 }
 
-bool ClockIsVirtual() { return State().isVirtual; }
+bool ClockIsVirtual() {
+    return State().isVirtual;
+}
 
 void ClockAdvance(uint64_t ms) {
     if (State().isVirtual) State().virtualNow += ms;
@@ -91,6 +95,18 @@ int64_t ClockLocalEpochSeconds() {
     ClockState& s = State();
     if (!s.isVirtual) return HostLocalEpochSeconds();
     return s.localBaseSeconds + static_cast<int64_t>((s.virtualNow - s.localBaseMs) / 1000);
+}
+
+int64_t ClockEpochSeconds() {
+    if (!State().isVirtual) return static_cast<int64_t>(std::time(nullptr));
+    return ClockLocalEpochSeconds();
+}
+
+bool ClockBreakDown(int64_t epochSeconds, std::tm* out) {
+    std::time_t t = static_cast<std::time_t>(epochSeconds);
+    if (static_cast<int64_t>(t) != epochSeconds) return false;
+    if (State().isVirtual) return gmtime_r(&t, out) != nullptr;
+    return localtime_r(&t, out) != nullptr;
 }
 
 }  // namespace platform

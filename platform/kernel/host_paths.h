@@ -29,6 +29,18 @@ std::string WindowsFolder();
 // The temporary folder: TEMP from the host environment if set, else RuntimeFolder().
 std::string TempFolder();
 
+// Drives: the current drive (1 = A), switching it (false for a number outside 1 to 26), changing
+// the folder (a path with another drive's letter only changes that drive's folder unless
+// alsoDrive), and the current folder in the "C:\FOLDER" form.
+int CurrentDrive();
+bool ChangeDrive(int drive);
+bool ChangeFolder(const char* path, bool alsoDrive);
+std::string WindowsCwd();
+
+// Copies text and its terminator into buffer as the Windows calls do: the length without the
+// terminator when it fits, else the size needed with the terminator (nothing copied).
+unsigned long CopyOutText(const std::string& text, char* buffer, unsigned long size);
+
 // Forgets the per-drive current folders (every drive then starts at the host's current folder)
 // and makes C the current drive again; for tests.
 void ResetDrives();

@@ -1,0 +1,145 @@
+// Files and folders by Windows or host path: streams, current drive and folder, deletion,
+// attributes, and the Windows and temporary folders.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "kernel/host_paths.h"
+#include "win_kernel.h"
+
+namespace platform {
+
+unsigned long CopyOutText(const std::string& text, char* buffer, unsigned long size) {
+    if (!buffer || size <= text.size()) return static_cast<unsigned long>(text.size() + 1);
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return static_cast<unsigned long>(text.size());
+}
+
+}  // namespace platform
+
+FILE* win_fopen(const char* path, const char* mode) {
+    if (!path || !mode || !*path) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::string hostMode;
+    for (const char* m = mode; *m; ++m)
+        if (*m != 't') hostMode += *m;  // text mode is the only mode here
+    hostMode += 'e';                    // not inherited by programs this one starts
+    return std::fopen(platform::ResolvePath(path).c_str(), hostMode.c_str());
+}
+
+int _getdrive(void) {
+    return platform::CurrentDrive();
+}
+
+int _chdrive(int drive) {
+    return platform::ChangeDrive(drive) ? 0 : -1;
+}
+
+char* _getcwd(char* buffer, int size) {
+    std::string cwd = platform::WindowsCwd();
+    if (!buffer) {
+        // As the runtime does: allocate at least `size` bytes, or as many as needed.
+        size_t bytes = std::max(static_cast<size_t>(size > 0 ? size : 0), cwd.size() + 1);
+        buffer = static_cast<char*>(std::malloc(bytes));
+        if (!buffer) {
+            errno = ENOMEM;
+            return nullptr;
+        }
+        std::memcpy(buffer, cwd.c_str(), cwd.size() + 1);
+        return buffer;
+    }
+    if (size <= 0 || cwd.size() + 1 > static_cast<size_t>(size)) {
+        errno = ERANGE;
+        return nullptr;
+    }
+    std::memcpy(buffer, cwd.c_str(), cwd.size() + 1);
+    return buffer;
+}
+
+int _chdir(const char* path) {
+    if (platform::ChangeFolder(path, false)) return 0;
+    errno = ENOENT;
+    return -1;
+}
+
+int _mkdir(const char* path) {
+    if (!path || !*path) {
+        errno = ENOENT;
+        return -1;
+    }
+    return mkdir(platform::ResolvePath(path).c_str(), 0777) == 0 ? 0 : -1;
+}
+
+DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
+    return static_cast<DWORD>(platform::CopyOutText(platform::WindowsCwd(), buffer, size));
+}
+
+BOOL WINAPI SetCurrentDirectoryA(LPCSTR path) {
+    if (platform::ChangeFolder(path, true)) return TRUE;
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+}
+
+UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size) {
+    std::string folder = platform::WindowsFolder();
+    if (folder.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return 0;
+    }
+    return static_cast<UINT>(platform::CopyOutText(folder, buffer, size));
+}
+
+DWORD WINAPI GetTempPathA(DWORD size, LPSTR buffer) {
+    std::string folder = platform::TempFolder();
+    if (folder.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return 0;
+    }
+    char last = folder.back();
+    if (last != '/' && last != '\\')
+        folder += (folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos)
+                      ? '\\'
+                      : '/';
+    return static_cast<DWORD>(platform::CopyOutText(folder, buffer, size));
+}
+
+BOOL WINAPI DeleteFileA(LPCSTR path) {
+    if (!path || !*path) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    std::string host = platform::ResolvePath(path);
+    struct stat st;
+    if (lstat(host.c_str(), &st) != 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    if (S_ISDIR(st.st_mode) || unlink(host.c_str()) != 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD WINAPI GetFileAttributesA(LPCSTR path) {
+    if (!path || !*path) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    std::string host = platform::ResolvePath(path);
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
+    if (access(host.c_str(), W_OK) != 0) return FILE_ATTRIBUTE_READONLY;
+    return FILE_ATTRIBUTE_NORMAL;
+}
