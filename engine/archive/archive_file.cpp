@@ -4,6 +4,7 @@
 
 #include "engine/archive/archive_internal.h"
 
+// Names are matched without case, as on the system the archives were made for.
 std::FILE* ArchiveFileOpen(const char* path, const char* mode) {
-    return std::fopen(path, mode);
+    return win_fopen(path, mode);
 }

@@ -1,0 +1,21 @@
+#include "tools/resarc/commands.h"
+
+namespace resarc {
+
+namespace {
+// One line per sub-command.
+constexpr Command kCommands[] = {
+    {"list", "list the members of an archive", RunList},
+    {"extract", "write archive members out as files", RunExtract},
+    {"pack", "build an archive from files", RunPack},
+    {"chunks", "show the chunk tree of a member file", RunChunks},
+    {"decode", "unpack raw packed data (standard input to standard output)", RunDecode},
+    {"encode", "pack data with one method (standard input to standard output)", RunEncode},
+};
+}  // namespace
+
+std::span<const Command> Commands() {
+    return kCommands;
+}
+
+}  // namespace resarc
