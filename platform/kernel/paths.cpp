@@ -130,7 +130,8 @@ std::string ResolvePath(const char* path) {
     // Components of the base and of the path, with "." and ".." applied as Windows does: by
     // text, never above the root.
     std::vector<std::string> parts;
-    auto addParts = [&parts](const std::string& text, bool lookup) {
+    size_t fixedParts = 0;  // leading parts known to exist as written (the base folder's)
+    auto addParts = [&parts, &fixedParts](const std::string& text, bool lookup) {
         size_t i = 0;
         while (i < text.size()) {
             while (i < text.size() && IsSeparator(text[i])) ++i;
@@ -141,13 +142,14 @@ std::string ResolvePath(const char* path) {
             if (part == ".") continue;
             if (part == "..") {
                 if (!parts.empty()) parts.pop_back();
+                if (fixedParts > parts.size()) fixedParts = parts.size();
                 continue;
             }
             parts.push_back(part);
         }
     };
     addParts(base, false);
-    size_t fixedParts = parts.size();  // the base exists as written; only the rest is looked up
+    fixedParts = parts.size();
     addParts(rest, true);
     std::string result;
     bool lookingUp = true;

@@ -73,12 +73,10 @@ void Classify(Line& line) {
         line.kind = Kind::Blank;
     } else if (trimmed[0] == ';') {
         line.kind = Kind::Comment;
-    } else if (trimmed[0] == '[') {
-        // The name runs to the closing bracket, or to the end of a line that lacks one.
-        size_t close = trimmed.find(']');
+    } else if (trimmed[0] == '[' && trimmed.find(']') != std::string::npos) {
+        // Text after the closing bracket is ignored; a line that lacks one is no header.
         line.kind = Kind::Section;
-        line.name =
-            Trim(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+        line.name = Trim(trimmed.substr(1, trimmed.find(']') - 1));
     } else if (size_t eq = trimmed.find('='); eq != std::string::npos) {
         line.kind = Kind::Key;
         line.name = Trim(trimmed.substr(0, eq));

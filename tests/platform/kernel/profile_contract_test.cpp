@@ -141,14 +141,16 @@ TEST(ProfileContract, WriteChangesOnlyItsKeyAndKeepsTheRest) {
     EXPECT_EQ(ReadString("beta section", "added", "", file), "new");
     EXPECT_EQ(ReadString("delta", "first", "", file), "1");
     EXPECT_EQ(ReadString("Alpha", "Name", "", file), "Island Day");
+    EXPECT_EQ(ReadString("Beta Section", "key", "", file), "beta value");
 
-    // Every other line, comments included, is still there, in order, with its CRLF.
+    // The other lines, comments included, are still there, in order, with their CRLF. (The
+    // platform keeps every line byte for byte; the system's own service may tidy the blanks
+    // around names, so those lines are checked by reading them back above.)
     std::string text = folder.Read("sample.ini");
     size_t at = 0;
     for (const char* line :
-         {"; settings of the sample\r\n", "[Alpha]\r\n", "Name = Island Day  \r\n",
-          "Quoted=\"  padded  \"\r\n", "single='x'\r\n", "Empty=\r\n", "[  Beta Section ]\r\n",
-          "; a comment inside\r\n", "key=beta value\r\n"}) {
+         {"; settings of the sample\r\n", "[Alpha]\r\n", "Quoted=\"  padded  \"\r\n",
+          "single='x'\r\n", "Empty=\r\n", "; a comment inside\r\n", "key=beta value\r\n"}) {
         size_t found = text.find(line, at);
         ASSERT_NE(found, std::string::npos) << line;
         at = found + 1;
