@@ -1,0 +1,259 @@
+// Sprite sheets and sprites: loading, masks, transparency, flipping, colours at load time.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "engine/archive/memory_blocks.h"
+#include "engine/graphics/graphics.h"
+#include "graphics_fixture.h"
+
+namespace {
+
+using graphics_test::ArchiveFolder;
+using graphics_test::BuiltIn;
+using graphics_test::PaletteMember;
+using graphics_test::PatternPicture;
+using graphics_test::Picture;
+using graphics_test::Rgb;
+using graphics_test::SheetMember;
+using graphics_test::SolidPicture;
+
+class SpritesTest : public graphics_test::SurfacesTest {
+  protected:
+    static constexpr uint32_t kGround = 0x102030;
+
+    // Draws into a composite surface filled with kGround and checks every pixel of the box at
+    // (x, y) against `expected` (value 0 = ground shows through).
+    void ExpectDrawn(int x, int y, const Picture& expected) {
+        for (int j = 0; j < expected.height; j++)
+            for (int i = 0; i < expected.width; i++) {
+                uint8_t v = expected.at(i, j);
+                ASSERT_EQ(Pixel(Surface::Composite, x + i, y + j), v ? BuiltIn(v) : kGround)
+                    << "sprite pixel " << i << "," << j;
+            }
+    }
+    void Ground() {
+        FillSurface(Surface::Composite, kGround);
+        DrawTarget = Surface::Composite;
+    }
+};
+
+// Every pixel distinct enough to tell flips apart; some transparent.
+Picture Asymmetric(int w, int h) {
+    return PatternPicture(
+        w, h, [](int x, int y) { return (x * 3 + y * 5) % 7 == 0 ? 0 : 1 + (x + 2 * y) % 15; });
+}
+
+Picture Mirrored(const Picture& p) {
+    return PatternPicture(p.width, p.height,
+                          [&](int x, int y) { return p.at(p.width - 1 - x, y); });
+}
+Picture UpsideDown(const Picture& p) {
+    return PatternPicture(p.width, p.height,
+                          [&](int x, int y) { return p.at(x, p.height - 1 - y); });
+}
+
+TEST_F(SpritesTest, ASheetLoadsItsSpritesInOrderWithTheirSizes) {
+    std::vector<Picture> clouds = {Asymmetric(208, 74), Asymmetric(104, 34), Asymmetric(96, 17),
+                                   Asymmetric(56, 20)};
+    ArchiveFolder folder({SheetMember("CLOUDS.BMP", clouds),
+                          SheetMember("WALK.BMP", clouds, 2, true),
+                          SheetMember("RLE.BMP", clouds, 1)});
+    for (const char* name : {"CLOUDS.BMP", "WALK.BMP", "RLE.BMP"}) {
+        SCOPED_TRACE(name);
+        SpriteSheet* sheet = SheetLoad(name);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(SheetCount(sheet), 4);
+        EXPECT_EQ(SheetSprite(sheet, 4), nullptr);
+        EXPECT_EQ(SheetSprite(sheet, -1), nullptr);
+        const int sizes[4][2] = {{208, 74}, {104, 34}, {96, 17}, {56, 20}};
+        for (int k = 0; k < 4; k++) {
+            EXPECT_EQ(SheetSprite(sheet, k)->width, sizes[k][0]);
+            EXPECT_EQ(SheetSprite(sheet, k)->height, sizes[k][1]);
+        }
+        Ground();
+        SpriteDraw(SheetSprite(sheet, 3), 300, 200, 0);
+        ExpectDrawn(300, 200, clouds[3]);
+        SpriteDraw(SheetSprite(sheet, 0), 10, 10, 0);
+        ExpectDrawn(10, 10, clouds[0]);
+        SheetRelease(sheet);
+    }
+    EXPECT_EQ(SheetCount(nullptr), 0);
+}
+
+TEST_F(SpritesTest, TransparentPixelsMaskOutAndOnlyColouredPixelsAreDrawn) {
+    Picture alternating = PatternPicture(16, 2, [](int x, int) { return x % 2 ? 5 : 0; });
+    std::vector<uint8_t> packed = graphics_test::PackNibbles(alternating);
+    std::vector<uint8_t> mask(MaskRowBytes(16) * 2);
+    SpriteMaskBits(packed.data(), 16, 2, mask.data());
+    EXPECT_EQ(mask, (std::vector<uint8_t>{0x55, 0x55, 0x55, 0x55}));
+
+    // Rows of masks are padded to 16 bits.
+    Picture narrow = PatternPicture(24, 1, [](int x, int) { return x < 9 ? 1 : 0; });
+    std::vector<uint8_t> narrowMask(MaskRowBytes(24));
+    ASSERT_EQ(narrowMask.size(), 4u);
+    SpriteMaskBits(graphics_test::PackNibbles(narrow).data(), 24, 1, narrowMask.data());
+    EXPECT_EQ(narrowMask, (std::vector<uint8_t>{0xFF, 0x80, 0x00, 0x00}));
+
+    ArchiveFolder folder({SheetMember("ALT.BMP", {alternating})});
+    SpriteSheet* sheet = SheetLoad("ALT.BMP");
+    ASSERT_NE(sheet, nullptr);
+    Ground();
+    SpriteDraw(SheetSprite(sheet, 0), 21, 33, 0);
+    ExpectDrawn(21, 33, alternating);
+    EXPECT_EQ(Pixel(Surface::Composite, 20, 33), kGround);
+    EXPECT_EQ(Pixel(Surface::Composite, 37, 33), kGround);
+    // The mask step needs black text and white background colours on the target.
+    EXPECT_EQ(GetTextColor(SurfaceDC(Surface::Composite)), RGB(0, 0, 0));
+    EXPECT_EQ(GetBkColor(SurfaceDC(Surface::Composite)), RGB(255, 255, 255));
+    SheetRelease(sheet);
+}
+
+TEST_F(SpritesTest, MirroringRowsSwapsBytesAndNibbles) {
+    const uint8_t row[4] = {0x12, 0x34, 0x56, 0x78};
+    uint8_t out[4];
+    MirrorPixelRow(row, 8, out);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{0x87, 0x65, 0x43, 0x21}));
+}
+
+// The flips drawn through the ready-made mirrored pair and by mirroring while drawing agree.
+TEST_F(SpritesTest, FlagsGiveTheSamePictureWithAndWithoutMirroredCopies) {
+    Picture p = Asymmetric(24, 9);
+    ArchiveFolder folder({SheetMember("P.BMP", {p})});
+    SpriteSheet* plain = SheetLoad("P.BMP", false);
+    SpriteSheet* paired = SheetLoad("P.BMP", true);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(paired, nullptr);
+    EXPECT_EQ(SheetSprite(plain, 0)->mirroredImage, nullptr);
+    EXPECT_NE(SheetSprite(paired, 0)->mirroredImage, nullptr);
+    EXPECT_NE(SheetSprite(paired, 0)->mirroredMask, nullptr);
+
+    struct Case {
+        int flags;
+        Picture expectedPlain, expectedPaired;
+    } cases[] = {
+        {0, p, p},
+        {kFlipMirrored, Mirrored(p), Mirrored(p)},
+        {kFlipUpsideDown, UpsideDown(p), UpsideDown(p)},
+        // Both flags: the mirrored pair is drawn as it is, without turning it upside down.
+        {kFlipMirrored | kFlipUpsideDown, UpsideDown(Mirrored(p)), Mirrored(p)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        Ground();
+        SpriteDraw(SheetSprite(plain, 0), 101, 50, c.flags);
+        ExpectDrawn(101, 50, c.expectedPlain);
+        Ground();
+        SpriteDraw(SheetSprite(paired, 0), 101, 50, c.flags);
+        ExpectDrawn(101, 50, c.expectedPaired);
+        EXPECT_EQ(Pixel(Surface::Composite, 100, 50), kGround);
+        EXPECT_EQ(Pixel(Surface::Composite, 125, 58), kGround);
+    }
+    SheetRelease(plain);
+    SheetRelease(paired);
+
+    // Without the flip-enable flag no mirrored copies are made, asked or not.
+    SetFlipEnabled(false);
+    SpriteSheet* refused = SheetLoad("P.BMP", true);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(SheetSprite(refused, 0)->mirroredImage, nullptr);
+    Ground();
+    SpriteDraw(SheetSprite(refused, 0), 101, 50, kFlipMirrored);
+    ExpectDrawn(101, 50, Mirrored(p));
+    SheetRelease(refused);
+}
+
+TEST_F(SpritesTest, StretchedSpritesScaleAndFlip) {
+    Picture p = PatternPicture(8, 2, [](int x, int y) { return x < 4 ? (y ? 3 : 0) : 9; });
+    ArchiveFolder folder({SheetMember("S.BMP", {p})});
+    SpriteSheet* sheet = SheetLoad("S.BMP");
+    ASSERT_NE(sheet, nullptr);
+    Ground();
+    SpriteDrawStretched(SheetSprite(sheet, 0), 40, 40, 0, 16, 4);
+    Picture doubled = PatternPicture(16, 4, [&](int x, int y) { return p.at(x / 2, y / 2); });
+    ExpectDrawn(40, 40, doubled);
+    Ground();
+    SpriteDrawStretched(SheetSprite(sheet, 0), 40, 40, kFlipMirrored | kFlipUpsideDown, 16, 4);
+    ExpectDrawn(40, 40, UpsideDown(Mirrored(doubled)));
+    SheetRelease(sheet);
+}
+
+TEST_F(SpritesTest, ASpriteKeepsTheColoursOfItsLoadTimeAndTheClipApplies) {
+    Picture p = SolidPicture(8, 4, 7);
+    ArchiveFolder folder({SheetMember("S.BMP", {p}),
+                          PaletteMember("P.PAL", {{}, {}, {}, {}, {}, {}, {}, {10, 20, 30}})});
+    SpriteSheet* before = SheetLoad("S.BMP");
+    ASSERT_NE(PaletteApply(PaletteLoad("P.PAL")), nullptr);
+    SpriteSheet* after = SheetLoad("S.BMP");
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(after, nullptr);
+    Ground();
+    SpriteDraw(SheetSprite(before, 0), 0, 0, 0);
+    SpriteDraw(SheetSprite(after, 0), 16, 0, 0);
+    EXPECT_EQ(Pixel(Surface::Composite, 3, 3), BuiltIn(7));
+    EXPECT_EQ(Pixel(Surface::Composite, 19, 3), Rgb(40, 80, 120));
+
+    ClipRect = ClipRectangle{34, 0, 36, 1, true};
+    SpriteDraw(SheetSprite(after, 0), 32, 0, 0);
+    EXPECT_EQ(Pixel(Surface::Composite, 33, 0), kGround);
+    EXPECT_EQ(Pixel(Surface::Composite, 34, 0), Rgb(40, 80, 120));
+    EXPECT_EQ(Pixel(Surface::Composite, 36, 1), Rgb(40, 80, 120));
+    EXPECT_EQ(Pixel(Surface::Composite, 37, 0), kGround);
+    EXPECT_EQ(Pixel(Surface::Composite, 34, 2), kGround);
+    SheetRelease(before);
+    SheetRelease(after);
+}
+
+TEST_F(SpritesTest, BrokenSheetsFailAndLeaveNoMemoryBehind) {
+    using archive_tools::BuildChunks;
+    using archive_tools::Container;
+    using archive_tools::Leaf;
+    std::vector<uint8_t> info = {2, 0, 8, 0, 16, 0, 2, 0, 3, 0};
+    ArchiveFolder folder({
+        {"NOBIN.BMP", BuildChunks({Container("BMP:", {Leaf("INF:", info)})})},
+        {"SHORTINF.BMP",
+         BuildChunks({Container("BMP:", {Leaf("INF:", std::vector<uint8_t>{2, 0, 8, 0})})})},
+        {"NOINF.BMP",
+         BuildChunks({Container("BMP:", {Leaf("BIN:", std::vector<uint8_t>{0, 0, 0, 0, 0})})})},
+        {"BADPACK.BMP",
+         BuildChunks({Container(
+             "BMP:", {Leaf("INF:", info), Leaf("BIN:", std::vector<uint8_t>{7, 1, 0, 0, 0})})})},
+        {"SHORTBIN.BMP",
+         BuildChunks({Container(
+             "BMP:", {Leaf("INF:", info),
+                      archive_tools::PackedLeaf("BIN:", 1, std::vector<uint8_t>(8, 0x11))})})},
+    });
+    uint32_t inUse = SmallHeapInUse();
+    for (const char* name :
+         {"NOBIN.BMP", "SHORTINF.BMP", "NOINF.BMP", "BADPACK.BMP", "ABSENT.BMP"}) {
+        EXPECT_EQ(SheetLoad(name), nullptr) << name;
+        EXPECT_EQ(SmallHeapInUse(), inUse) << name;
+    }
+    // Short packed data still give a sheet; what is missing is transparent.
+    SpriteSheet* partial = SheetLoad("SHORTBIN.BMP");
+    ASSERT_NE(partial, nullptr);
+    EXPECT_EQ(SheetCount(partial), 2);
+    Ground();
+    SpriteDraw(SheetSprite(partial, 1), 0, 0, 0);
+    EXPECT_EQ(Pixel(Surface::Composite, 0, 0), kGround);
+    SpriteDraw(SheetSprite(partial, 0), 0, 0, 0);
+    EXPECT_EQ(Pixel(Surface::Composite, 0, 0), BuiltIn(1));
+    SheetRelease(partial);
+    EXPECT_EQ(SmallHeapInUse(), inUse);
+}
+
+// With little room in the small heap the work area is not lent and the sheet still loads.
+TEST_F(SpritesTest, ASheetLoadsWhenTheSmallHeapIsNearlyFull) {
+    Picture p = Asymmetric(32, 48);
+    ArchiveFolder folder({SheetMember("P.BMP", {p, p, p})});
+    SmallHeapSetCapacity(SmallHeapInUse() + 2048);
+    SpriteSheet* sheet = SheetLoad("P.BMP");
+    ASSERT_NE(sheet, nullptr);
+    Ground();
+    SpriteDraw(SheetSprite(sheet, 2), 64, 64, 0);
+    ExpectDrawn(64, 64, p);
+    SheetRelease(sheet);
+}
+
+}  // namespace
