@@ -1,4 +1,5 @@
 // Tick counts, calendar time and the C runtime's time of day, all from the platform clock.
+#include <chrono>
 #include <ctime>
 
 #include "kernel/host_clock.h"
@@ -17,8 +18,16 @@ void FillSystemTime(const std::tm& t, unsigned milliseconds, LPSYSTEMTIME out) {
     out->wMilliseconds = static_cast<WORD>(milliseconds);
 }
 
-unsigned SubSecondMs() {
-    return static_cast<unsigned>(platform::ClockNowMs() % 1000);
+// The calendar time now, in seconds, and the milliseconds into that second.
+int64_t NowSeconds(unsigned* milliseconds) {
+    if (platform::ClockIsVirtual()) {
+        *milliseconds = static_cast<unsigned>(platform::ClockNowMs() % 1000);
+        return platform::ClockEpochSeconds();
+    }
+    auto since = std::chrono::system_clock::now().time_since_epoch();
+    int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    *milliseconds = static_cast<unsigned>(ms % 1000);
+    return ms / 1000;
 }
 
 }  // namespace
@@ -37,18 +46,21 @@ void WINAPI Sleep(DWORD milliseconds) {
 
 void WINAPI GetLocalTime(LPSYSTEMTIME time) {
     if (!time) return;
+    unsigned ms = 0;
+    int64_t seconds = NowSeconds(&ms);
     std::tm t{};
-    if (!platform::ClockBreakDown(platform::ClockEpochSeconds(), &t)) t = std::tm{};
-    FillSystemTime(t, SubSecondMs(), time);
+    if (!platform::ClockBreakDown(seconds, &t)) t = std::tm{};
+    FillSystemTime(t, ms, time);
 }
 
 void WINAPI GetSystemTime(LPSYSTEMTIME time) {
     if (!time) return;
-    std::tm t{};
-    std::time_t now = static_cast<std::time_t>(platform::ClockEpochSeconds());
+    unsigned ms = 0;
+    std::time_t now = static_cast<std::time_t>(NowSeconds(&ms));
     // Virtual time has no time zone, so there local and universal time are the same.
+    std::tm t{};
     if (!gmtime_r(&now, &t)) t = std::tm{};
-    FillSystemTime(t, SubSecondMs(), time);
+    FillSystemTime(t, ms, time);
 }
 
 time_t win_time(time_t* out) {
