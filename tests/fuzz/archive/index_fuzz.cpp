@@ -1,0 +1,53 @@
+// The index reader and member streams on arbitrary index and data files.
+// Input: 2 bytes (index length, little-endian), the index, then the data file.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/archive/resource_stream.h"
+#include "fuzz_folder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    EnterFuzzFolder("archive-index");
+    if (size < 2) return 0;
+    const size_t indexSize = std::min<size_t>(size - 2, data[0] | data[1] << 8);
+    const uint8_t* index = data + 2;
+    const uint8_t* rest = index + indexSize;
+    const size_t restSize = size - 2 - indexSize;
+    WriteFuzzFile("RESOURCE.MAP", index, indexSize);
+    WriteFuzzFile("RESOURCE.001", rest, restSize);
+    ArchiveResetForTests();
+    ArchiveLoadIndex();
+
+    // Names to try: fixed ones and the member names the data file seems to hold.
+    std::vector<std::string> names = {"BACKGRND.BMP", "INTRO.SCR", "FILES.VIN", "C:\\X\\INTRO.SCR"};
+    for (size_t at = 0; at + 13 <= restSize && names.size() < 12; at += 1 + rest[at] % 64) {
+        names.emplace_back(reinterpret_cast<const char*>(rest + at),
+                           strnlen(reinterpret_cast<const char*>(rest + at), 12));
+    }
+    std::vector<ResStream> open;
+    uint8_t buffer[512];
+    for (const std::string& name : names) {
+        if (name.empty() || name.find_first_of("/\\:") != std::string::npos) continue;
+        ResStream s = ResOpen(name.c_str(), "rb");
+        if (!s) continue;
+        open.push_back(s);
+        // Read it in a few ways; every read stays inside buffer.
+        ResRead(buffer, 3, 7, s);
+        ResGetc(s);
+        ResSeek(s, 5, 1);
+        ResRead(buffer, 1, sizeof buffer, s);
+        ResSeek(s, -3, 2);
+        while (ResRead(buffer, 64, 8, s) > 0) {
+        }
+        ResEof(s);
+        ResTell(s);
+        ResRewind(s);
+        ResGetc(s);
+        ResWrite(buffer, 1, 1, s);
+        ResPutc('x', s);
+    }
+    for (ResStream s : open) ResClose(s);
+    ArchiveResetForTests();
+    return 0;
+}
