@@ -467,7 +467,8 @@ UINT WINAPI GetTextAlign(HDC dc);
 // ---------------------------------------------------------------------------------------------
 // Bitmaps
 
-HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel,
+                            const void* bits);
 HBITMAP WINAPI CreateBitmapIndirect(const BITMAP* bitmap);
 HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height);
 LONG WINAPI GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits);
