@@ -93,6 +93,11 @@ typedef struct tagWINDOWPOS {
     UINT flags;
 } WINDOWPOS, *LPWINDOWPOS, *PWINDOWPOS;
 
+typedef struct tagNCCALCSIZE_PARAMS {
+    RECT rgrc[3];  // [0]: the new window rectangle in, the new client rectangle out
+    PWINDOWPOS lppos;
+} NCCALCSIZE_PARAMS, *LPNCCALCSIZE_PARAMS;
+
 typedef struct tagMINMAXINFO {
     POINT ptReserved;
     POINT ptMaxSize;
@@ -156,6 +161,7 @@ typedef struct tagMINMAXINFO {
 #define WS_EX_APPWINDOW 0x00040000L
 
 #define CW_USEDEFAULT ((int)0x80000000)
+#define MAKEINTATOM(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
 
 #define HWND_DESKTOP ((HWND)0)
 #define HWND_TOP ((HWND)0)
@@ -828,6 +834,10 @@ int wsprintfA(LPSTR buffer, LPCSTR format, ...);
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
                    int showCommand);
+
+// Ends the process with the exit code at once (no window messages). A program run by the
+// headless device in-process ends its run instead (platform/headless.h).
+[[noreturn]] void WINAPI ExitProcess(UINT exitCode);
 
 // ---------------------------------------------------------------------------------------------
 // Names without the A suffix, as the Windows headers give them to programs without UNICODE
