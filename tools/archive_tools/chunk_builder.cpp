@@ -50,13 +50,13 @@ bool ParseRange(std::span<const uint8_t> data, size_t begin, size_t end, const s
         const uint32_t size = word & ~kContainerBit;
         const bool container = (word & kContainerBit) != 0;
         const size_t dataOffset = at + 8;
+        chunks->push_back(ChunkInfo{prefix + tag, static_cast<uint32_t>(at),
+                                    static_cast<uint32_t>(dataOffset), size, container});
         if (size > end - dataOffset) {
             *error = "chunk " + prefix + tag + " at offset " + std::to_string(at) +
                      " runs past the end of its container";
             return false;
         }
-        chunks->push_back(ChunkInfo{prefix + tag, static_cast<uint32_t>(at),
-                                    static_cast<uint32_t>(dataOffset), size, container});
         if (container) {
             if (depth + 1 >= kMaxDepth && size > 0) {
                 *error = "chunks nested deeper than 5 levels at offset " + std::to_string(at);
