@@ -134,13 +134,13 @@ void PaintSpan(const Target& t, int y, int x0, int x1, const Paint& paint, uint8
     if (x1 <= x0) return;
     const bool useP = RopUsesPattern(rop);
     if (useP && paint.none) return;
-    int sy = y + t.dy;
-    int sx0 = x0 + t.dx, sx1 = x1 + t.dx;
+    const int64_t sy = int64_t(y) + t.dy;
+    const int64_t sx0 = int64_t(x0) + t.dx, sx1 = int64_t(x1) + t.dx;
     for (const IRect& c : t.clips) {
         if (sy < c.top || sy >= c.bottom) continue;
-        int a = std::max(sx0, c.left), b = std::min(sx1, c.right);
+        int a = int(std::max<int64_t>(sx0, c.left)), b = int(std::min<int64_t>(sx1, c.right));
         if (a >= b) continue;
-        uint32_t* d = t.surface.Row(sy) + a;
+        uint32_t* d = t.surface.Row(int(sy)) + a;
         int n = b - a;
         if (!useP) {
             RopRow(rop, d, nullptr, nullptr, n);
@@ -148,7 +148,7 @@ void PaintSpan(const Target& t, int y, int x0, int x1, const Paint& paint, uint8
             std::fill(d, d + n, paint.colour);
         } else {
             uint32_t* p = Grow(TheScratch().c, n);
-            paint.Row(a, sy, n, p);
+            paint.Row(a, int(sy), n, p);
             RopRow(rop, d, nullptr, p, n);
         }
     }
@@ -156,16 +156,14 @@ void PaintSpan(const Target& t, int y, int x0, int x1, const Paint& paint, uint8
 
 void PaintRect(const Target& t, const IRect& r, const Paint& paint, uint8_t rop) {
     if (r.Empty()) return;
-    // Clip the rows first so a huge rectangle costs only its visible part.
-    int top = r.top, bottom = r.bottom;
-    int lo = t.surface.height, hi = 0;
+    // Only the rows some clip rectangle reaches, so a huge rectangle costs its visible part.
+    int64_t lo = INT64_MAX, hi = INT64_MIN;
     for (const IRect& c : t.clips) {
-        lo = std::min(lo, c.top - t.dy);
-        hi = std::max(hi, c.bottom - t.dy);
+        lo = std::min<int64_t>(lo, int64_t(c.top) - t.dy);
+        hi = std::max<int64_t>(hi, int64_t(c.bottom) - t.dy);
     }
-    top = std::max(top, lo);
-    bottom = std::min(bottom, hi);
-    for (int y = top; y < bottom; ++y) PaintSpan(t, y, r.left, r.right, paint, rop);
+    int64_t top = std::max<int64_t>(r.top, lo), bottom = std::min<int64_t>(r.bottom, hi);
+    for (int64_t y = top; y < bottom; ++y) PaintSpan(t, int(y), r.left, r.right, paint, rop);
 }
 
 void PaintPixel(const Target& t, int x, int y, const Paint& paint, uint8_t rop) {
@@ -234,34 +232,34 @@ BOOL Blit(HDC destHandle, int x, int y, int w, int h, HDC srcHandle, int sx, int
     Dc* dest = GetDc(destHandle);
     if (!dest) return FALSE;
     const bool useS = RopUsesSource(rop), useP = RopUsesPattern(rop);
-    if (w < 0) {
-        x += w;
-        sx += w;
-        w = -w;
-    }
-    if (h < 0) {
-        y += h;
-        sy += h;
-        h = -h;
-    }
     Target t = MakeTarget(dest);
     Source src;
     if (useS && !MakeSource(srcHandle, &src)) return FALSE;
     if (!t.Valid() || w == 0 || h == 0) return TRUE;
+    if (w < 0 || h < 0) {
+        // A negative extent runs from the given pixel towards smaller coordinates.
+        return StretchSurface(dest, x, y, w, h, useS ? src.surface : Surface{}, src.dc, sx + src.dx,
+                              sy + src.dy, w, h, rop);
+    }
     Paint paint;
     if (useP) {
         paint = BrushPaint(dest, dest->st.brush, t);
         if (paint.none) return TRUE;
     }
-    // The copy in surface coordinates, and the source-to-destination shift.
-    IRect whole{x + t.dx, y + t.dy, x + t.dx + w, y + t.dy + h};
+    // The copy in surface coordinates, and the source-to-destination shift; far-off
+    // coordinates are clamped first, which changes nothing that can be seen.
+    auto clamp = [](int64_t v) { return int(std::clamp<int64_t>(v, -(1 << 30), 1 << 30)); };
+    const int64_t left = int64_t(x) + t.dx, top = int64_t(y) + t.dy;
+    IRect whole{clamp(left), clamp(top), clamp(left + w), clamp(top + h)};
     int shiftX = 0, shiftY = 0;
     if (useS) {
-        shiftX = (sx + src.dx) - whole.left;
-        shiftY = (sy + src.dy) - whole.top;
-        IRect srcBounds{-shiftX, -shiftY, src.surface.width - shiftX, src.surface.height - shiftY};
+        const int64_t sx64 = (int64_t(sx) + src.dx) - left, sy64 = (int64_t(sy) + src.dy) - top;
+        IRect srcBounds{clamp(-sx64), clamp(-sy64), clamp(src.surface.width - sx64),
+                        clamp(src.surface.height - sy64)};
         whole = Intersect(whole, srcBounds);
         if (whole.Empty()) return TRUE;
+        shiftX = int(sx64);
+        shiftY = int(sy64);
     }
     Converter conv;
     if (useS) conv = MakeConverter(dest, t.surface, src);
@@ -301,30 +299,37 @@ BOOL Blit(HDC destHandle, int x, int y, int w, int h, HDC srcHandle, int sx, int
     return TRUE;
 }
 
-// The source index each destination index reads when stretching S pixels onto D (both > 0).
+// Which source pixels feed destination index k when stretching S pixels onto D (both > 0).
 // Enlarging samples the source at the destination pixel's centre; shrinking gathers the source
-// pixels whose centres fall in a destination pixel (first and last of each group).
+// pixels whose centres fall in the destination pixel: [first, last], the last standing for all
+// of them when they are not combined.
 struct AxisMap {
-    std::vector<int> first, last;  // per destination index; first = -1 when it gets nothing
+    int64_t S, D;
+    int64_t First(int64_t k) const {
+        if (D >= S) return ((2 * k + 1) * S - 1) / (2 * D);
+        // Smallest j with floor(((2j + 1) D - 1) / 2S) >= k.
+        int64_t num = 2 * S * k + 1 - D;
+        int64_t j = num <= 0 ? 0 : (num + 2 * D - 1) / (2 * D);
+        return j;
+    }
+    int64_t Last(int64_t k) const {
+        if (D >= S) return First(k);
+        return std::min(S, First(k + 1)) - 1;
+    }
 };
 
-AxisMap MapAxis(int S, int D) {
-    AxisMap m;
-    m.first.assign(size_t(D), -1);
-    m.last.assign(size_t(D), -1);
-    if (D >= S) {
-        for (int k = 0; k < D; ++k) {
-            int j = int(((2LL * k + 1) * S - 1) / (2LL * D));
-            m.first[size_t(k)] = m.last[size_t(k)] = j;
-        }
+// The indices k in [0, n) whose position start + dir * k falls in [lo, hi).
+void VisibleRange(int64_t start, int dir, int64_t n, int64_t lo, int64_t hi, int64_t* k0,
+                  int64_t* k1) {
+    if (dir > 0) {
+        *k0 = lo - start;
+        *k1 = hi - start;
     } else {
-        for (int j = 0; j < S; ++j) {
-            int k = int(((2LL * j + 1) * D - 1) / (2LL * S));
-            if (m.first[size_t(k)] < 0) m.first[size_t(k)] = j;
-            m.last[size_t(k)] = j;
-        }
+        *k0 = start - hi + 1;
+        *k1 = start - lo + 1;
     }
-    return m;
+    *k0 = std::max<int64_t>(*k0, 0);
+    *k1 = std::min<int64_t>(*k1, n);
 }
 
 }  // namespace
@@ -343,30 +348,38 @@ BOOL StretchSurface(Dc* dest, int x, int y, int w, int h, const Surface& srcSurf
         paint = BrushPaint(dest, dest->st.brush, t);
         if (paint.none) return TRUE;
     }
-    const int D = std::abs(w), H = std::abs(h), S = std::abs(sw), SH = std::abs(sh);
+    const int64_t D = std::abs(int64_t(w)), H = std::abs(int64_t(h));
+    const int64_t S = std::abs(int64_t(sw)), SH = std::abs(int64_t(sh));
     const int dirX = w < 0 ? -1 : 1, dirY = h < 0 ? -1 : 1;
     const int sdirX = sw < 0 ? -1 : 1, sdirY = sh < 0 ? -1 : 1;
-    AxisMap mx = MapAxis(S, D), my = MapAxis(SH, H);
-    int mode = dest->st.stretchMode;
-    const bool combine = D < S || H < SH;
-    const bool andMode = mode == BLACKONWHITE, orMode = mode == WHITEONBLACK;
+    const AxisMap mx{S, D}, my{SH, H};
+    const int mode = dest->st.stretchMode;
+    const bool andMode = mode == BLACKONWHITE;
+    // Shrinking in the black-on-white and white-on-black modes combines the source pixels that
+    // fall together (AND and OR); the other modes keep one of them.
+    const bool gatherX = D < S && (mode == BLACKONWHITE || mode == WHITEONBLACK);
+    const bool gatherY = H < SH && (mode == BLACKONWHITE || mode == WHITEONBLACK);
     Source src;
     src.surface = srcSurface;
     src.dc = srcDc;
     Converter conv;
     if (useS) conv = MakeConverter(dest, t.surface, src);
-    // Monochrome sources and destinations keep the combining modes; between colour surfaces
-    // they combine the colour words the same way.
-    const bool gather = combine && (andMode || orMode);
 
-    // Source column of each destination index, validity against the source surface.
-    auto srcCol = [&](int j) { return sx + sdirX * j; };
-    auto srcRow = [&](int j) { return sy + sdirY * j; };
-    std::vector<uint32_t> line(static_cast<size_t>(D)), conv1(static_cast<size_t>(D)),
-        pat(static_cast<size_t>(D));
-    std::vector<char> valid(static_cast<size_t>(D));
-    std::vector<uint32_t> rowAcc;
-    // The source is copied first when it is the destination surface.
+    // Only destination pixels inside the clip box are worked out.
+    int64_t bx0 = INT64_MAX, by0 = INT64_MAX, bx1 = INT64_MIN, by1 = INT64_MIN;
+    for (const IRect& c : t.clips) {
+        bx0 = std::min<int64_t>(bx0, c.left);
+        by0 = std::min<int64_t>(by0, c.top);
+        bx1 = std::max<int64_t>(bx1, c.right);
+        by1 = std::max<int64_t>(by1, c.bottom);
+    }
+    int64_t kx0, kx1, ky0, ky1;
+    VisibleRange(int64_t(x) + t.dx, dirX, D, bx0, bx1, &kx0, &kx1);
+    VisibleRange(int64_t(y) + t.dy, dirY, H, by0, by1, &ky0, &ky1);
+    if (kx0 >= kx1 || ky0 >= ky1) return TRUE;
+    const int n = int(kx1 - kx0);
+
+    // The source is read from a copy when it is the destination surface.
     std::vector<uint32_t> srcCopy;
     Surface ss = srcSurface;
     if (useS && SameSurface(ss, t.surface)) {
@@ -377,27 +390,32 @@ BOOL StretchSurface(Dc* dest, int x, int y, int w, int h, const Surface& srcSurf
         ss.bits = srcCopy.data();
         ss.stride = ss.width;
     }
-    for (int k = 0; k < H; ++k) {
-        int dyDc = y + dirY * k;
-        // Gather the source rows of this destination row.
+    // Row buffers indexed by destination pixel, left to right on the surface.
+    const size_t count = static_cast<size_t>(n);
+    std::vector<uint32_t> line(count), converted(count), pat(count);
+    std::vector<char> valid(count);
+    const int64_t leftK = dirX > 0 ? kx0 : kx1 - 1;  // k of the leftmost surface pixel
+    const int64_t left = int64_t(x) + t.dx + dirX * leftK;
+    for (int64_t k = ky0; k < ky1; ++k) {
+        const int64_t row = int64_t(y) + t.dy + dirY * k;
         std::fill(valid.begin(), valid.end(), 0);
         if (useS) {
-            int j0 = my.first[size_t(k)], j1 = my.last[size_t(k)];
-            if (j0 < 0) continue;
-            if (!gather) j0 = j1;
+            int64_t j0 = my.First(k), j1 = my.Last(k);
+            if (!gatherY) j0 = j1;
             bool anyRow = false;
-            for (int jr = j0; jr <= j1; ++jr) {
-                int sr = srcRow(jr);
+            for (int64_t jr = j0; jr <= j1; ++jr) {
+                int64_t sr = int64_t(sy) + sdirY * jr;
                 if (sr < 0 || sr >= ss.height) continue;
-                const uint32_t* row = ss.Row(sr);
-                for (int i = 0; i < D; ++i) {
-                    int c0 = mx.first[size_t(i)], c1 = mx.last[size_t(i)];
-                    if (c0 < 0) continue;
-                    if (!gather) c0 = c1;
-                    for (int jc = c0; jc <= c1; ++jc) {
-                        int sc = srcCol(jc);
+                anyRow = true;
+                const uint32_t* srow = ss.Row(int(sr));
+                for (int i = 0; i < n; ++i) {
+                    int64_t kk = leftK + (dirX > 0 ? i : -i);
+                    int64_t c0 = mx.First(kk), c1 = mx.Last(kk);
+                    if (!gatherX) c0 = c1;
+                    for (int64_t jc = c0; jc <= c1; ++jc) {
+                        int64_t sc = int64_t(sx) + sdirX * jc;
                         if (sc < 0 || sc >= ss.width) continue;
-                        uint32_t v = row[sc];
+                        uint32_t v = srow[sc];
                         if (!valid[size_t(i)]) {
                             line[size_t(i)] = v;
                             valid[size_t(i)] = 1;
@@ -408,51 +426,33 @@ BOOL StretchSurface(Dc* dest, int x, int y, int w, int h, const Surface& srcSurf
                         }
                     }
                 }
-                anyRow = true;
             }
             if (!anyRow) continue;
+            conv.Apply(line.data(), n, converted.data());
         } else {
             std::fill(valid.begin(), valid.end(), 1);
         }
-        const uint32_t* converted = useS ? conv.Apply(line.data(), D, conv1.data()) : nullptr;
-        // Destination pixels of this row in surface coordinates, ascending.
-        int sy2 = dyDc + t.dy;
+        const uint32_t* s =
+            useS ? (conv.mode == Converter::Same ? line.data() : converted.data()) : nullptr;
         for (const IRect& c : t.clips) {
-            if (sy2 < c.top || sy2 >= c.bottom) continue;
-            // Runs of valid indices inside the clip.
-            int i = 0;
-            while (i < D) {
-                int px = x + dirX * i + t.dx;
-                if (!valid[size_t(i)] || px < c.left || px >= c.right) {
+            if (row < c.top || row >= c.bottom) continue;
+            int i = int(std::max<int64_t>(0, c.left - left));
+            int end = int(std::min<int64_t>(n, c.right - left));
+            while (i < end) {
+                if (!valid[size_t(i)]) {
                     ++i;
                     continue;
                 }
                 int start = i;
-                while (i < D && valid[size_t(i)]) {
-                    int q = x + dirX * i + t.dx;
-                    if (q < c.left || q >= c.right) break;
-                    ++i;
-                }
-                int n = i - start;
-                int left = dirX > 0 ? x + start + t.dx : x - (i - 1) + t.dx;
-                uint32_t* d = t.surface.Row(sy2) + left;
-                uint32_t tmp[256];
-                std::vector<uint32_t> big;
-                uint32_t* s = nullptr;
-                if (useS) {
-                    s = n <= 256 ? tmp : (big.resize(size_t(n)), big.data());
-                    for (int q = 0; q < n; ++q)
-                        s[q] = dirX > 0 ? converted[start + q] : converted[i - 1 - q];
-                }
+                while (i < end && valid[size_t(i)]) ++i;
+                int m = i - start;
+                uint32_t* d = t.surface.Row(int(row)) + (left + start);
                 uint32_t* p = nullptr;
                 if (useP) {
                     p = pat.data();
-                    if (paint.solid)
-                        std::fill(p, p + n, paint.colour);
-                    else
-                        paint.Row(left, sy2, n, p);
+                    paint.Row(int(left + start), int(row), m, p);
                 }
-                RopRow(rop, d, s, p, n);
+                RopRow(rop, d, s ? s + start : nullptr, p, m);
             }
         }
     }

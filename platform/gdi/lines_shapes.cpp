@@ -18,26 +18,63 @@ inline int64_t FloorDiv(int64_t a, int64_t b) {
     return q;
 }
 
-// The pixels of a line, end point excluded, handed to `put` in drawing order.
+inline int64_t FloorDiv128(__int128 a, __int128 b) {
+    __int128 q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return int64_t(q);
+}
+
+// The area a line can touch, in DC coordinates (right and bottom excluded).
+struct Bounds {
+    int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+Bounds TargetBounds(const Target& t, int margin) {
+    Bounds b{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    for (const IRect& c : t.clips) {
+        b.x0 = std::min<int64_t>(b.x0, int64_t(c.left) - t.dx - margin);
+        b.y0 = std::min<int64_t>(b.y0, int64_t(c.top) - t.dy - margin);
+        b.x1 = std::max<int64_t>(b.x1, int64_t(c.right) - t.dx + margin);
+        b.y1 = std::max<int64_t>(b.y1, int64_t(c.bottom) - t.dy + margin);
+    }
+    if (t.clips.empty()) b = Bounds{};
+    return b;
+}
+
+// The pixels of a line, end point excluded, handed to `put` in drawing order; only steps whose
+// major coordinate lies inside `bounds` are visited, so a line of any length costs at most the
+// size of the surface.
 template <class F>
-void LinePixels(int x0, int y0, int x1, int y1, F&& put) {
+void LinePixels(int x0, int y0, int x1, int y1, const Bounds& bounds, F&& put) {
     int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
     int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     if (adx == 0 && ady == 0) return;
-    if (adx >= ady) {
-        int sx = dx < 0 ? -1 : 1;
-        for (int64_t k = 0; k < adx; ++k) {
-            int64_t n = k * dy;
-            int64_t off = FloorDiv(2 * n + adx - 1, 2 * adx);
-            put(int(x0 + sx * k), int(y0 + off));
-        }
+    const bool xMajor = adx >= ady;
+    const int64_t n = xMajor ? adx : ady;
+    const int64_t minor = xMajor ? dy : dx;
+    const int64_t start = xMajor ? x0 : y0, other = xMajor ? y0 : x0;
+    const int step = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const int64_t lo = xMajor ? bounds.x0 : bounds.y0, hi = xMajor ? bounds.x1 : bounds.y1;
+    const int64_t olo = xMajor ? bounds.y0 : bounds.x0, ohi = xMajor ? bounds.y1 : bounds.x1;
+    // Steps k whose major coordinate start + step * k lies in [lo, hi).
+    int64_t k0, k1;
+    if (step > 0) {
+        k0 = lo - start;
+        k1 = hi - start;
     } else {
-        int sy = dy < 0 ? -1 : 1;
-        for (int64_t k = 0; k < ady; ++k) {
-            int64_t n = k * dx;
-            int64_t off = FloorDiv(2 * n + ady - 1, 2 * ady);
-            put(int(x0 + off), int(y0 + sy * k));
-        }
+        k0 = start - hi + 1;
+        k1 = start - lo + 1;
+    }
+    k0 = std::max<int64_t>(k0, 0);
+    k1 = std::min<int64_t>(k1, n);
+    for (int64_t k = k0; k < k1; ++k) {
+        int64_t off = FloorDiv128(__int128(2) * k * minor + n - 1, __int128(2) * n);
+        int64_t m = start + step * k, o = other + off;
+        if (o < olo || o >= ohi) continue;
+        if (xMajor)
+            put(int(m), int(o));
+        else
+            put(int(o), int(m));
     }
 }
 
@@ -78,21 +115,24 @@ std::vector<std::pair<int, int>> PenTip(int width) {
 // points included, and touch each pixel once.
 void DrawPath(PenDraw& p, const POINT* pts, int count, bool closed) {
     if (p.none || count < 2) return;
+    const Bounds bounds = TargetBounds(p.t, p.width);
     if (p.width <= 1) {
         auto put = [&](int x, int y) { PaintPixel(p.t, x, y, p.paint, p.rop); };
         for (int i = 0; i + 1 < count; ++i)
-            LinePixels(int(pts[i].x), int(pts[i].y), int(pts[i + 1].x), int(pts[i + 1].y), put);
+            LinePixels(int(pts[i].x), int(pts[i].y), int(pts[i + 1].x), int(pts[i + 1].y), bounds,
+                       put);
         if (closed)
             LinePixels(int(pts[count - 1].x), int(pts[count - 1].y), int(pts[0].x), int(pts[0].y),
-                       put);
+                       bounds, put);
         return;
     }
     std::vector<std::pair<int, int>> centres;
     auto add = [&](int x, int y) { centres.emplace_back(x, y); };
     for (int i = 0; i + 1 < count; ++i)
-        LinePixels(int(pts[i].x), int(pts[i].y), int(pts[i + 1].x), int(pts[i + 1].y), add);
+        LinePixels(int(pts[i].x), int(pts[i].y), int(pts[i + 1].x), int(pts[i + 1].y), bounds, add);
     if (closed)
-        LinePixels(int(pts[count - 1].x), int(pts[count - 1].y), int(pts[0].x), int(pts[0].y), add);
+        LinePixels(int(pts[count - 1].x), int(pts[count - 1].y), int(pts[0].x), int(pts[0].y),
+                   bounds, add);
     else
         add(int(pts[count - 1].x), int(pts[count - 1].y));
     std::vector<std::pair<int, int>> pixels;
@@ -106,44 +146,57 @@ void DrawPath(PenDraw& p, const POINT* pts, int count, bool closed) {
 
 struct Box {
     int l, t, r, b;
+    int64_t Width() const { return int64_t(r) - l; }
+    int64_t Height() const { return int64_t(b) - t; }
 };
 Box Normalise(int l, int t, int r, int b) {
     return Box{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+}
+
+// Outline pixels xa..xb of row y (box relative) that a wide pen tip can carry into view.
+void AddOutline(std::vector<POINT>* out, const Box& b, int y, int xa, int xb, const Bounds& vis) {
+    int64_t lo = std::max<int64_t>(xa, vis.x0 - b.l), hi = std::min<int64_t>(xb, vis.x1 - b.l);
+    for (int64_t x = lo; x <= hi; ++x) out->push_back(POINT{LONG(b.l + x), LONG(b.t + y)});
 }
 
 Paint FillPaint(Dc* dc, const Target& t) {
     return BrushPaint(dc, dc->st.brush, t);
 }
 
-// The row spans (inclusive ends) of the ellipse inscribed in w x h pixels: a pixel belongs to
-// it when its centre, or the centre moved half a pixel towards the ellipse's centre along one
-// axis, lies strictly inside the ellipse through the outermost pixel centres.
-std::vector<std::pair<int, int>> EllipseSpans(int w, int h) {
-    std::vector<std::pair<int, int>> spans(size_t(h), {0, -1});
-    const __int128 A = w - 1, B = h - 1;
-    const __int128 AB = A * A * B * B;
-    auto inside = [&](int64_t U, int64_t V) {
+// The span (inclusive ends, relative to the box) of row y of the ellipse inscribed in w x h
+// pixels, or an empty span. A pixel belongs to the ellipse when its centre, or its centre moved
+// half a pixel towards the ellipse's centre along one axis, lies strictly inside the ellipse
+// through the outermost pixel centres.
+struct EllipseShape {
+    int w, h;
+    __int128 A, B, AB;
+    EllipseShape(int width, int height) : w(width), h(height) {
+        A = w - 1;
+        B = h - 1;
+        AB = A * A * B * B;
+    }
+    bool Inside(int64_t U, int64_t V) const {
         __int128 u = U < 0 ? -U : U, v = V < 0 ? -V : V;
         bool c1 = v == 0 || (u * u * B * B + (v - 1) * (v - 1) * A * A < AB);
         bool c2 = u == 0 || ((u - 1) * (u - 1) * B * B + v * v * A * A < AB);
         return c1 || c2;
-    };
-    for (int y = 0; y < h; ++y) {
+    }
+    std::pair<int, int> Span(int y) const {
+        if (y < 0 || y >= h) return {0, -1};
         int64_t V = 2 * int64_t(y) - int64_t(B);
-        // Leftmost pixel inside: the test grows monotonically towards the centre column.
-        int lo = 0, hi = (w - 1) / 2;  // hi is at or left of the centre
-        if (!inside(2 * int64_t(hi) - int64_t(A), V)) continue;
+        // The test grows monotonically towards the centre column: find the leftmost pixel in.
+        int lo = 0, hi = (w - 1) / 2;
+        if (!Inside(2 * int64_t(hi) - int64_t(A), V)) return {0, -1};
         while (lo < hi) {
             int mid = lo + (hi - lo) / 2;
-            if (inside(2 * int64_t(mid) - int64_t(A), V))
+            if (Inside(2 * int64_t(mid) - int64_t(A), V))
                 hi = mid;
             else
                 lo = mid + 1;
         }
-        spans[size_t(y)] = {lo, w - 1 - lo};
+        return {lo, w - 1 - lo};
     }
-    return spans;
-}
+};
 
 // System colours for brushes given as a colour index plus one (the classic grey scheme).
 constexpr COLORREF kSystemColours[31] = {
@@ -273,7 +326,7 @@ BOOL WINAPI Rectangle(HDC handle, int left, int top, int right, int bottom) {
     Dc* dc = GetDc(handle);
     if (!dc) return FALSE;
     Box b = Normalise(left, top, right, bottom);
-    if (b.r - b.l < 1 || b.b - b.t < 1) return TRUE;
+    if (b.Width() < 1 || b.Height() < 1) return TRUE;
     PenDraw p = MakePenDraw(dc);
     Target t = MakeTarget(dc);
     if (!t.Valid()) return TRUE;
@@ -287,9 +340,9 @@ BOOL WINAPI Rectangle(HDC handle, int left, int top, int right, int bottom) {
     PaintRect(t, IRect{b.l + 1, b.t + 1, b.r - 1, b.b - 1}, fill, rop);
     if (p.width <= 1) {
         PaintRect(t, IRect{b.l, b.t, b.r, b.t + 1}, p.paint, p.rop);
-        if (b.b - b.t > 1) PaintRect(t, IRect{b.l, b.b - 1, b.r, b.b}, p.paint, p.rop);
+        if (b.Height() > 1) PaintRect(t, IRect{b.l, b.b - 1, b.r, b.b}, p.paint, p.rop);
         PaintRect(t, IRect{b.l, b.t + 1, b.l + 1, b.b - 1}, p.paint, p.rop);
-        if (b.r - b.l > 1) PaintRect(t, IRect{b.r - 1, b.t + 1, b.r, b.b - 1}, p.paint, p.rop);
+        if (b.Width() > 1) PaintRect(t, IRect{b.r - 1, b.t + 1, b.r, b.b - 1}, p.paint, p.rop);
         return TRUE;
     }
     POINT corners[4] = {{b.l, b.t}, {b.r - 1, b.t}, {b.r - 1, b.b - 1}, {b.l, b.b - 1}};
@@ -301,8 +354,10 @@ BOOL WINAPI Ellipse(HDC handle, int left, int top, int right, int bottom) {
     Dc* dc = GetDc(handle);
     if (!dc) return FALSE;
     Box b = Normalise(left, top, right, bottom);
-    int w = b.r - b.l, h = b.b - b.t;
-    if (w < 1 || h < 1) return TRUE;
+    if (b.Width() < 1 || b.Height() < 1) return TRUE;
+    // Boxes beyond the range of the exact arithmetic are refused.
+    if (b.Width() > (int64_t(1) << 30) || b.Height() > (int64_t(1) << 30)) return FALSE;
+    const int w = int(b.Width()), h = int(b.Height());
     PenDraw p = MakePenDraw(dc);
     Target t = MakeTarget(dc);
     if (!t.Valid()) return TRUE;
@@ -316,12 +371,14 @@ BOOL WINAPI Ellipse(HDC handle, int left, int top, int right, int bottom) {
             PaintRect(t, IRect{b.l, b.t, b.r, b.b}, p.paint, p.rop);
         return TRUE;
     }
-    // Guard against boxes too large to draw in any sensible time.
-    if (int64_t(w) * h > (int64_t(1) << 28)) return FALSE;
-    auto spans = EllipseSpans(w, h);
+    EllipseShape shape(w, h);
+    // Only the rows that can be seen (and, for wide pens, the rows their tips reach from).
+    Bounds vis = TargetBounds(t, p.none ? 0 : p.width);
+    int y0 = int(std::clamp<int64_t>(vis.y0 - b.t, 0, h));
+    int y1 = int(std::clamp<int64_t>(vis.y1 - b.t, 0, h));
     std::vector<POINT> outline;
-    for (int y = 0; y < h; ++y) {
-        auto [xl, xr] = spans[size_t(y)];
+    for (int y = y0; y < y1; ++y) {
+        auto [xl, xr] = shape.Span(y);
         if (xr < xl) continue;
         if (p.none) {
             PaintSpan(t, b.t + y, b.l + xl, b.l + xr + 1, fill, rop);
@@ -330,13 +387,14 @@ BOOL WINAPI Ellipse(HDC handle, int left, int top, int right, int bottom) {
         // Outline pixels have a neighbour outside the shape (left, right, above or below).
         int il = xl + 1, ir = xr - 1;
         for (int ny : {y - 1, y + 1}) {
-            if (ny < 0 || ny >= h || spans[size_t(ny)].second < spans[size_t(ny)].first) {
+            auto [nl, nr] = shape.Span(ny);
+            if (nr < nl) {
                 il = 1;
                 ir = 0;
                 break;
             }
-            il = std::max(il, spans[size_t(ny)].first);
-            ir = std::min(ir, spans[size_t(ny)].second);
+            il = std::max(il, nl);
+            ir = std::min(ir, nr);
         }
         if (il <= ir) {
             PaintSpan(t, b.t + y, b.l + il, b.l + ir + 1, fill, rop);
@@ -344,13 +402,13 @@ BOOL WINAPI Ellipse(HDC handle, int left, int top, int right, int bottom) {
                 PaintSpan(t, b.t + y, b.l + xl, b.l + il, p.paint, p.rop);
                 PaintSpan(t, b.t + y, b.l + ir + 1, b.l + xr + 1, p.paint, p.rop);
             } else {
-                for (int x = xl; x < il; ++x) outline.push_back(POINT{b.l + x, b.t + y});
-                for (int x = ir + 1; x <= xr; ++x) outline.push_back(POINT{b.l + x, b.t + y});
+                AddOutline(&outline, b, y, xl, il - 1, vis);
+                AddOutline(&outline, b, y, ir + 1, xr, vis);
             }
         } else if (p.width <= 1) {
             PaintSpan(t, b.t + y, b.l + xl, b.l + xr + 1, p.paint, p.rop);
         } else {
-            for (int x = xl; x <= xr; ++x) outline.push_back(POINT{b.l + x, b.t + y});
+            AddOutline(&outline, b, y, xl, xr, vis);
         }
     }
     if (!outline.empty()) {
