@@ -33,6 +33,8 @@ bool IsWalkingSheetName(const char* name);
 void RunPage(TtmScript* script, int16_t page);
 
 void PlaySoundEffect(int16_t n);
+// MarkDrawn, seen by the mark observer first.
+void Mark(int x, int y, int w, int h);
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 constexpr int kMaxNesting = 8;  // nested calls deeper than this run nothing

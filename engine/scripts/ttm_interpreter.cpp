@@ -23,6 +23,7 @@ TtmSequence g_scratchSequence;
 TtmScript* g_runningScript = nullptr;
 ScriptTraceSink g_trace = nullptr;
 void (*g_soundHook)(int16_t) = nullptr;
+void (*g_markObserver)(int, int, int, int) = nullptr;
 SpriteSheet* g_walkingSheet = nullptr;
 SpriteSheet g_walkingMarker;  // only its address is used
 
@@ -151,6 +152,11 @@ void PlaySoundEffect(int16_t n) {
     }
 }
 
+void Mark(int x, int y, int w, int h) {
+    if (g_markObserver) g_markObserver(x, y, w, h);
+    MarkDrawn(x, y, w, h);
+}
+
 void Trace(const char* format, ...) {
     char line[256];
     va_list args;
@@ -220,7 +226,7 @@ void RunPage(TtmScript* script, int16_t page) {
             if (info->handler && !(info->oneShot && st.replay)) info->handler();
             if (info->mark) info->mark();
         } else if (drawingGroup) {
-            MarkDrawn(st.a[1], st.a[2], st.a[3] + 8, st.a[4] + 2);
+            Mark(st.a[1], st.a[2], st.a[3] + 8, st.a[4] + 2);
         }
     }
 
@@ -288,6 +294,10 @@ void TtmSetTrace(ScriptTraceSink sink) {
 }
 void TtmSetSoundHook(void (*play)(int16_t n)) {
     g_soundHook = play;
+}
+
+void TtmSetMarkObserver(void (*observer)(int x, int y, int w, int h)) {
+    g_markObserver = observer;
 }
 
 void TtmBeginSequence(TtmSequence* sequence) {

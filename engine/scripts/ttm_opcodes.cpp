@@ -3,6 +3,7 @@
 // buffer and added the nesting and island offsets.
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "engine/archive/memory_blocks.h"
 #include "engine/frame/base/random.h"
@@ -225,7 +226,7 @@ void OpCopyRect() {
 }
 
 void OpMarkScene() {
-    MarkDrawn(0, 0, kSceneWidth, kSceneHeight);
+    Mark(0, 0, kSceneWidth, kSceneHeight);
 }
 
 void OpShowAndKeep() {
@@ -242,14 +243,14 @@ void OpPaletteAndShow() {
 // ---- drawing ----------------------------------------------------------------------------------
 
 void MarkRectPlus() {
-    MarkDrawn(A(1), A(2), A(3) + 8, A(4) + 2);
+    Mark(A(1), A(2), A(3) + 8, A(4) + 2);
 }
 
 void OpPixel() {
     DrawPixel(A(1), A(2), DrawColors.foreground);
 }
 void MarkPixel() {
-    MarkDrawn(A(1), A(2), 8, 1);
+    Mark(A(1), A(2), 8, 1);
 }
 
 void OpLine() {
@@ -257,7 +258,7 @@ void OpLine() {
 }
 void MarkLine() {
     const int x1 = A(1), y1 = A(2), x2 = A(3), y2 = A(4);
-    MarkDrawn(x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2, std::abs(x1 - x2) + 8, std::abs(y1 - y2) + 2);
+    Mark(x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2, std::abs(x1 - x2) + 8, std::abs(y1 - y2) + 2);
 }
 
 void OpFillRect() {
@@ -280,7 +281,7 @@ void OpCircle() {
     DrawCircle(r, A(1) + r, A(2) + r);
 }
 void MarkCircle() {
-    MarkDrawn(A(1) - 20, A(2), A(3) + 48, A(4) + 1);
+    Mark(A(1) - 20, A(2), A(3) + 48, A(4) + 1);
 }
 
 const Sprite* OperandSprite() {
@@ -295,7 +296,7 @@ void OpSprite() {
 }
 void MarkSprite() {
     if (const Sprite* sprite = OperandSprite()) {
-        MarkDrawn(A(1), A(2), std::abs(sprite->width), sprite->height + 2);
+        Mark(A(1), A(2), std::abs(sprite->width), sprite->height + 2);
     }
 }
 
@@ -305,29 +306,29 @@ void OpStretch() {
     }
 }
 void MarkStretch() {
-    if (OperandSprite()) MarkDrawn(A(1), A(2), A(5), A(6));
+    if (OperandSprite()) Mark(A(1), A(2), A(5), A(6));
 }
 
 void MarkSpriteArea() {
-    MarkDrawn(A(1), A(2), A(5) - A(1), A(6) - A(2));
+    Mark(A(1), A(2), A(5) - A(1), A(6) - A(2));
 }
 
 void MarkRegion() {
     TtmScript* script = Script();
     const int r = A(1);
     if (!script || !RegionInRange(r) || !script->regions[r]) return;
-    MarkDrawn(script->regionX[r], script->regionY[r], script->regionW[r], script->regionH[r]);
+    Mark(script->regionX[r], script->regionY[r], script->regionW[r], script->regionH[r]);
 }
 
 void OpDrawTiled() {
     if (St().tiledPictureLoaded) TiledPictureDraw(A(1), A(2), A(3), A(4));
 }
 void MarkTiled() {
-    if (St().tiledPictureLoaded) MarkDrawn(A(1), A(2), A(3), A(4));
+    if (St().tiledPictureLoaded) Mark(A(1), A(2), A(3), A(4));
 }
 
 void MarkScene() {
-    MarkDrawn(0, 0, kSceneWidth, kSceneHeight);
+    Mark(0, 0, kSceneWidth, kSceneHeight);
 }
 
 template <int Line>
@@ -413,7 +414,7 @@ void OpCreditsRoll() {
         if (!sprite) break;
         if (y > -st.creditWidest) {
             SpriteDraw(sprite, x, y, 0);
-            MarkDrawn(x, y, sprite->width, sprite->height);
+            Mark(x, y, sprite->width, sprite->height);
             drew = true;
         }
         y += gap + sprite->height;
@@ -583,10 +584,17 @@ std::span<const TtmOpcodeInfo> TtmOpcodeTable() {
 }
 
 const TtmOpcodeInfo* TtmFindOpcode(uint16_t opcode) {
-    for (const TtmOpcodeInfo& info : kTtmOpcodes) {
-        if (info.opcode == opcode) return &info;
-    }
-    return nullptr;
+    // Every instruction of every page goes through here: one table entry number per opcode.
+    static const auto* index = [] {
+        static uint8_t entries[0x10000];
+        for (uint8_t& e : entries) e = 0xFF;
+        for (size_t i = 0; i < std::size(kTtmOpcodes); ++i) {
+            entries[kTtmOpcodes[i].opcode] = static_cast<uint8_t>(i);
+        }
+        return entries;
+    }();
+    const uint8_t entry = index[opcode];
+    return entry == 0xFF ? nullptr : &kTtmOpcodes[entry];
 }
 
 const TtmOpcodeInfo* TtmFindMnemonic(const char* name) {
