@@ -430,13 +430,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     cs.lpszClass = className;
     cs.dwExStyle = exStyle;
 
-    auto fail = [&](bool sendDestroy) -> HWND {
-        if (Find(hwnd)) {
-            if (sendDestroy)
-                DestroyWindow(hwnd);
-            else
-                FreeWindowTree(hwnd);
-        }
+    auto fail = [&](bool) -> HWND {
+        if (Find(hwnd)) FreeWindowTree(hwnd);
         return nullptr;
     };
 
@@ -480,7 +475,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         cur->client = calc;
     }
 
-    if (Send(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) return fail(true);
+    // A refused WM_CREATE frees the window with WM_NCDESTROY only.
+    if (Send(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) return fail(false);
     Window* cur = Find(hwnd);
     if (!cur) return nullptr;
 

@@ -159,6 +159,14 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, i
         newClient = oldClient;
         OffsetRect(&newClient, newRect.left - oldRect.left, newRect.top - oldRect.top);
     }
+    bool showChange = ((flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) ||
+                      ((flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE));
+    bool activates = !(flags & SWP_NOACTIVATE) && !w->parent && s.active != hwnd;
+    if (!sizeChanged && !moved && !showChange && !activates && (flags & SWP_NOZORDER) &&
+        !(flags & SWP_FRAMECHANGED)) {
+        // Nothing changes: the window hears nothing more.
+        return TRUE;
+    }
     w->rect = newRect;
     w->client = newClient;
     bool clientSized =
