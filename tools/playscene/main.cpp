@@ -179,6 +179,12 @@ int Fail(const char* format, const std::string& what) {
 
 }  // namespace
 
+// The headless device can start a program through its WinMain; playscene drives the device itself
+// and has none to start.
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kUsage, stdout);
