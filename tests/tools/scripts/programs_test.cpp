@@ -20,6 +20,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Folders made by the tests, removed when all have run.
+class TempFolders : public ::testing::Environment {
+public:
+    static std::vector<fs::path>& List() {
+        static std::vector<fs::path> list;
+        return list;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        for (const fs::path& p : List()) fs::remove_all(p, ignored);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const g_tempFolders =
+    ::testing::AddGlobalTestEnvironment(new TempFolders);
+
 fs::path FreshDir() {
     static std::atomic<int> counter{0};
     const char* base = std::getenv("TIDE_TEST_TMP");
@@ -30,6 +45,7 @@ fs::path FreshDir() {
                 std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    TempFolders::List().push_back(dir);
     return dir;
 }
 
