@@ -9,6 +9,24 @@
 
 namespace graphics_detail {
 
+// The pixels of a surface (kSceneWidth per row, top row first, 0x00RRGGBB), or null when the
+// surface is not open, its bitmap does not give them, or direct access is off.
+uint32_t* SurfaceBits(Surface surface);
+// Copies count pixels. Out of line on purpose: inlined, short copies of unknown length become a
+// string move instruction that is slow to start; the library's copy is not.
+void CopyPixels(uint32_t* to, const uint32_t* from, size_t count);
+// Whether a clip region is installed on the surfaces now.
+bool ClipApplied();
+
+// A sprite in the form drawn straight into surface pixels: its colours, and for each row the runs
+// of opaque pixels.
+struct FastSprite {
+    int width = 0, height = 0;
+    const uint32_t* colors = nullptr;   // width x height, row-major
+    const uint32_t* rowRuns = nullptr;  // height + 1 indices into runs
+    const uint16_t* runs = nullptr;     // (start, length) pairs
+};
+
 // The palette code replaces the table the colour model reads.
 void SetColorTable(const ColorEntry* table);
 // Fills a 16-entry DIB colour table from the current colour table; entry 0 black when asked.

@@ -1,7 +1,9 @@
 // Sprite bitmaps (image, 1-bit mask, optional mirrored pair) and transparent drawing.
 #include "engine/graphics/sprite_draw.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "engine/archive/memory_blocks.h"
 #include "engine/graphics/graphics_internal.h"
@@ -61,6 +63,92 @@ HBITMAP MakeMask(const uint8_t* pixels, int width, int height, int stride) {
     return mask;
 }
 
+// The direct form: one large block holding the record, the run table, the runs and the colours.
+void* MakeDirect(const uint8_t* pixels, int width, int height, int stride) {
+    using graphics_detail::FastSprite;
+    uint32_t runCount = 0;
+    for (int y = 0; y < height; y++) {
+        const uint8_t* row = pixels + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < width; x++)
+            if (PixelAt(row, stride, x) && (x == 0 || !PixelAt(row, stride, x - 1))) runCount++;
+    }
+    size_t pixelsCount = static_cast<size_t>(width) * height;
+    size_t bytes = sizeof(FastSprite) + pixelsCount * 4 + (static_cast<size_t>(height) + 1) * 4 +
+                   static_cast<size_t>(runCount) * 4;
+    if (bytes > 0x7FFFFFFF) return nullptr;
+    auto* block = static_cast<uint8_t*>(BigAlloc(static_cast<uint32_t>(bytes), 0));
+    if (!block) return nullptr;
+    auto* fast = new (block) FastSprite;
+    auto* colors = reinterpret_cast<uint32_t*>(block + sizeof(FastSprite));
+    auto* rowRuns = colors + pixelsCount;
+    auto* runs = reinterpret_cast<uint16_t*>(rowRuns + height + 1);
+    const ColorEntry* table = CurrentColorTable();
+    uint32_t r = 0;
+    for (int y = 0; y < height; y++) {
+        const uint8_t* row = pixels + static_cast<size_t>(y) * stride;
+        rowRuns[y] = r;
+        for (int x = 0; x < width; x++) {
+            uint8_t v = PixelAt(row, stride, x);
+            const ColorEntry& e = table[v];
+            colors[static_cast<size_t>(y) * width + x] =
+                v ? static_cast<uint32_t>(e.red << 16 | e.green << 8 | e.blue) : 0;
+            if (!v) continue;
+            if (x == 0 || !PixelAt(row, stride, x - 1)) {
+                runs[2 * r] = static_cast<uint16_t>(x);
+                runs[2 * r + 1] = 0;
+                r++;
+            }
+            runs[2 * r - 1]++;
+        }
+    }
+    rowRuns[height] = r;
+    fast->width = width;
+    fast->height = height;
+    fast->colors = colors;
+    fast->rowRuns = rowRuns;
+    fast->runs = runs;
+    return fast;
+}
+
+// Draws a sprite straight into the target's pixels, clipped as the clip region would clip it.
+// False when the target gives no pixels or a clip region other than ours is in force.
+bool DrawDirect(const Sprite* sprite, int x, int y, bool flipX, bool flipY) {
+    const auto* fast = static_cast<const graphics_detail::FastSprite*>(sprite->direct);
+    uint32_t* bits = graphics_detail::SurfaceBits(DrawTarget);
+    if (!fast || !bits || graphics_detail::ClipApplied()) return false;
+    int left = 0, top = 0, right = kSceneWidth, bottom = kSceneHeight;
+    if (ClipRect.on) {
+        left = std::max<int>(left, ClipRect.left);
+        top = std::max<int>(top, ClipRect.top);
+        right = std::min<int>(right, ClipRect.right + 1);
+        bottom = std::min<int>(bottom, ClipRect.bottom + 1);
+    }
+    GdiFlush();
+    const int w = fast->width, h = fast->height;
+    for (int j = 0; j < h; j++) {
+        int dy = y + j;
+        if (dy < top || dy >= bottom) continue;
+        int sj = flipY ? h - 1 - j : j;
+        const uint32_t* colors = fast->colors + static_cast<size_t>(sj) * w;
+        uint32_t* dest = bits + static_cast<size_t>(dy) * kSceneWidth;
+        for (uint32_t r = fast->rowRuns[sj]; r < fast->rowRuns[sj + 1]; r++) {
+            int start = fast->runs[2 * r], length = fast->runs[2 * r + 1];
+            if (!flipX) {
+                int d0 = std::max(x + start, left), d1 = std::min(x + start + length, right);
+                if (d1 > d0)
+                    graphics_detail::CopyPixels(dest + d0, colors + (d0 - x),
+                                                static_cast<size_t>(d1 - d0));
+            } else {
+                // Source column s lands on x + w - 1 - s.
+                int d0 = std::max(x + w - start - length, left);
+                int d1 = std::min(x + w - start, right);
+                for (int d = d0; d < d1; d++) dest[d] = colors[x + w - 1 - d];
+            }
+        }
+    }
+    return true;
+}
+
 void DeleteBitmap(HBITMAP& bitmap) {
     if (bitmap) DeleteObject(bitmap);
     bitmap = nullptr;
@@ -72,8 +160,11 @@ void DrawPair(HBITMAP image, HBITMAP mask, int srcW, int srcH, int x, int y, int
     HDC target = SurfaceDC(DrawTarget);
     HDC scratch = graphics_detail::ScratchDC();
     if (!target || !scratch || !image || !mask) return;
-    int dx = flipX ? x + w : x, dw = flipX ? -w : w;
-    int dy = flipY ? y + h : y, dh = flipY ? -h : h;
+    // A negative extent copies from the given pixel toward smaller coordinates, so a flip starts
+    // at the last column (row) of the box: the picture stays in its own rectangle, exactly where
+    // the ready-made mirrored pair would be drawn.
+    int dx = flipX ? x + w - 1 : x, dw = flipX ? -w : w;
+    int dy = flipY ? y + h - 1 : y, dh = flipY ? -h : h;
     bool plain = dw == srcW && dh == srcH;
     HGDIOBJ previous = SelectObject(scratch, mask);
     for (int step = 0; step < 2; step++) {
@@ -121,6 +212,8 @@ bool SpriteBuild(Sprite* sprite, const uint8_t* pixels, bool mirrored) {
     sprite->mask = MakeMask(pixels, width, height, stride);
     sprite->image = MakeImage(pixels, width, height, stride);
     bool ok = sprite->mask && sprite->image;
+    // Without it the sprite is still drawn, through the bitmaps.
+    if (ok) sprite->direct = MakeDirect(pixels, width, height, stride);
     if (ok && mirrored && gFlipEnabled) {
         int mirroredStride = (width + 1) / 2;
         auto* flipped = static_cast<uint8_t*>(
@@ -147,14 +240,17 @@ void SpriteDraw(const Sprite* sprite, int x, int y, int flags) {
     int w = sprite->width, h = sprite->height;
     bool mirrored = (flags & kFlipMirrored) != 0;
     bool usePair = mirrored && sprite->mirroredImage && sprite->mirroredMask;
-    SetClip(ClipRect.on);
-    if (usePair) {
-        // The ready-made mirrored pair is drawn as it is, never turned upside down.
-        DrawPair(sprite->mirroredImage, sprite->mirroredMask, w, h, x, y, w, h, false, false);
-    } else {
-        DrawPair(sprite->image, sprite->mask, w, h, x, y, w, h, mirrored,
-                 (flags & kFlipUpsideDown) != 0);
+    // The ready-made mirrored pair is drawn as it is, never turned upside down.
+    bool upsideDown = (flags & kFlipUpsideDown) != 0 && !usePair;
+    if (DrawDirect(sprite, x, y, mirrored, upsideDown)) {
+        PresentRect(x, y, w, h);
+        return;
     }
+    SetClip(ClipRect.on);
+    if (usePair)
+        DrawPair(sprite->mirroredImage, sprite->mirroredMask, w, h, x, y, w, h, false, false);
+    else
+        DrawPair(sprite->image, sprite->mask, w, h, x, y, w, h, mirrored, upsideDown);
     SetClip(false);
     PresentRect(x, y, w, h);
 }
@@ -169,14 +265,18 @@ void SpriteDrawStretched(const Sprite* sprite, int x, int y, int flags, int w, i
     PresentRect(x, y, w, h);
 }
 
+void SpriteDestroy(Sprite* sprite) {
+    if (!sprite) return;
+    DeleteBitmap(sprite->image);
+    DeleteBitmap(sprite->mask);
+    DeleteBitmap(sprite->mirroredImage);
+    DeleteBitmap(sprite->mirroredMask);
+    BigFree(sprite->direct);
+    sprite->direct = nullptr;
+}
+
 void SheetRelease(SpriteSheet* sheet) {
     if (!sheet) return;
-    for (int k = 0; k < sheet->count; k++) {
-        Sprite& s = sheet->records[k];
-        DeleteBitmap(s.image);
-        DeleteBitmap(s.mask);
-        DeleteBitmap(s.mirroredImage);
-        DeleteBitmap(s.mirroredMask);
-    }
+    for (int k = 0; k < sheet->count; k++) SpriteDestroy(&sheet->records[k]);
     SheetFree(sheet);
 }

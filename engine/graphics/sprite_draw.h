@@ -29,5 +29,7 @@ bool SpriteBuild(Sprite* sprite, const uint8_t* pixels, bool mirrored);
 void SpriteDraw(const Sprite* sprite, int x, int y, int flags);
 // The same, scaled to w x h; always from the normal pair.
 void SpriteDrawStretched(const Sprite* sprite, int x, int y, int flags, int w, int h);
+// Deletes everything SpriteBuild made for the sprite.
+void SpriteDestroy(Sprite* sprite);
 // Deletes the bitmaps of every sprite, then frees the sheet.
 void SheetRelease(SpriteSheet* sheet);

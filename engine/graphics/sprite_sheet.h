@@ -19,6 +19,8 @@ struct Sprite {
     int16_t width = 0, height = 0;
     HBITMAP mirroredImage = nullptr;  // left-right mirrored pair, or none
     HBITMAP mirroredMask = nullptr;
+    // The same picture in the drawing layer's own form, for drawing straight into surface pixels.
+    void* direct = nullptr;
 };
 
 struct SpriteSheet {

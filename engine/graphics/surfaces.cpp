@@ -1,6 +1,7 @@
 // The three scene surfaces, the drawing state, the colour model, copies and presentation.
 #include "engine/graphics/surfaces.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -21,11 +22,13 @@ struct SurfaceRecord {
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
     HGDIOBJ previous = nullptr;  // the DC's own bitmap, put back before the DC is deleted
+    uint32_t* bits = nullptr;    // the pixels, when the bitmap lets us at them (top row first)
 };
 
 SurfaceRecord gSurfaces[3];
 bool gOpen = false;
 bool gClipApplied = false;
+bool gDirectAccess = true;
 
 HWND gDrawWindow = nullptr;
 int gWindowWidth = 0;
@@ -49,9 +52,26 @@ SurfaceRecord* Record(Surface surface) {
     return &gSurfaces[index];
 }
 
-// Bitmaps for the surfaces come from the screen when there is one, else they are plain 32-bit
-// colour bitmaps (tools and tests without a display).
-HBITMAP CreateSceneBitmap(HDC screen) {
+// The surfaces are 32-bit device-independent sections when the system gives them, so that
+// sprites and copies between surfaces can work on the pixels directly; else bitmaps compatible
+// with the screen, or plain 32-bit colour bitmaps without one (tools and tests).
+HBITMAP CreateSceneBitmap(HDC screen, uint32_t** bits) {
+    BITMAPINFO info;
+    std::memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = kSceneWidth;
+    info.bmiHeader.biHeight = -kSceneHeight;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (section && pixels) {
+        *bits = static_cast<uint32_t*>(pixels);
+        return section;
+    }
+    if (section) DeleteObject(section);
+    *bits = nullptr;
     if (screen) return CreateCompatibleBitmap(screen, kSceneWidth, kSceneHeight);
     return CreateBitmap(kSceneWidth, kSceneHeight, 1, 32, nullptr);
 }
@@ -83,7 +103,7 @@ bool SurfacesOpen(int mode) {
     bool complete = true;
     for (SurfaceRecord& s : gSurfaces) {
         s.dc = CreateCompatibleDC(screen);
-        s.bitmap = CreateSceneBitmap(screen);
+        s.bitmap = CreateSceneBitmap(screen, &s.bits);
         if (!s.dc || !s.bitmap) {
             complete = false;
             continue;
@@ -166,6 +186,13 @@ POINT ScenePresentOffset() {
     return p;
 }
 
+void SurfacesSetDirectAccess(bool on) {
+    gDirectAccess = on;
+}
+bool SurfacesDirectAccess() {
+    return gDirectAccess;
+}
+
 void SurfacesSetPresentDC(HDC dc) {
     gPresentDC = dc;
 }
@@ -212,9 +239,24 @@ void CopyRect(int x, int y, int w, int h) {
         PresentRect(x, y, w, h);
         return;
     }
-    HDC src = SurfaceDC(DrawSource), dst = SurfaceDC(DrawTarget);
-    if (!src || !dst) return;
-    BitBlt(dst, x, y, w, h, src, x, y, SRCCOPY);
+    uint32_t* from = graphics_detail::SurfaceBits(DrawSource);
+    uint32_t* to = graphics_detail::SurfaceBits(DrawTarget);
+    if (from && to && !gClipApplied) {
+        // The same pixels the raster copy would move, row by row.
+        int x0 = std::max(x, 0), y0 = std::max(y, 0);
+        int x1 = std::min(x + w, kSceneWidth), y1 = std::min(y + h, kSceneHeight);
+        if (x1 > x0 && y1 > y0) {
+            GdiFlush();
+            for (int row = y0; row < y1; row++)
+                graphics_detail::CopyPixels(to + row * kSceneWidth + x0,
+                                            from + row * kSceneWidth + x0,
+                                            static_cast<size_t>(x1 - x0));
+        }
+    } else {
+        HDC src = SurfaceDC(DrawSource), dst = SurfaceDC(DrawTarget);
+        if (!src || !dst) return;
+        BitBlt(dst, x, y, w, h, src, x, y, SRCCOPY);
+    }
     PresentRect(x, y, w, h);
 }
 
@@ -251,6 +293,19 @@ void SetClip(bool on) {
 // ---- Shared helpers ----------------------------------------------------------------------------
 
 namespace graphics_detail {
+
+uint32_t* SurfaceBits(Surface surface) {
+    SurfaceRecord* r = Record(surface);
+    return r && gOpen && gDirectAccess ? r->bits : nullptr;
+}
+
+bool ClipApplied() {
+    return gClipApplied;
+}
+
+void CopyPixels(uint32_t* to, const uint32_t* from, size_t count) {
+    std::memcpy(to, from, count * sizeof(uint32_t));
+}
 
 void SetColorTable(const ColorEntry* table) {
     gColorTable = table ? table : kBuiltInColors;

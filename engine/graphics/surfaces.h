@@ -69,6 +69,11 @@ POINT ScenePresentOffset();
 // Tests and tools: when set, PresentRect draws into this DC (as if it were the window's client
 // area) instead of asking the draw window for one. Null restores the window.
 void SurfacesSetPresentDC(HDC dc);
+// Sprites and copies between surfaces work on the surfaces' pixels directly when the surfaces
+// allow it (on by default); off, everything goes through raster operations. For tests and
+// measurements: both ways give the same pixels.
+void SurfacesSetDirectAccess(bool on);
+bool SurfacesDirectAccess();
 // Tests: called with every rectangle PresentRect shows (in scene coordinates). Null for none.
 using PresentObserver = void (*)(int x, int y, int w, int h);
 void SurfacesSetPresentObserver(PresentObserver observer);

@@ -11,6 +11,7 @@ constexpr Command kCommands[] = {
     {"chunks", "show the chunk tree of a member file", RunChunks},
     {"decode", "unpack raw packed data (standard input to standard output)", RunDecode},
     {"encode", "pack data with one method (standard input to standard output)", RunEncode},
+    {"render", "draw a screen or a sprite sheet (as a contact sheet) to PNG", RunRender},
 };
 }  // namespace
 

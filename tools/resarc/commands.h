@@ -23,6 +23,7 @@ int RunPack(int argc, char** argv);
 int RunChunks(int argc, char** argv);
 int RunDecode(int argc, char** argv);
 int RunEncode(int argc, char** argv);
+int RunRender(int argc, char** argv);
 
 // Shared helpers.
 bool WantsHelp(int argc, char** argv);

@@ -132,6 +132,7 @@ void SurfacesTest::SetUp() {
     UpdatePoolFree();
     SetFlipEnabled(true);
     SmallHeapSetCapacity(0);
+    SurfacesSetDirectAccess(std::getenv("NODIRECT") == nullptr);
     ASSERT_TRUE(SurfacesOpen(2));
     window_ = CreateCompatibleDC(SurfaceDC(Surface::Front));
     windowBitmap_ = CreateCompatibleBitmap(SurfaceDC(Surface::Front), 800, 600);

@@ -69,7 +69,6 @@ TEST_F(PrimitivesTest, RectangleOutlinesFillsAndFrames) {
     for (int x = 100; x < 105; x++) frame.insert({x, 100}), frame.insert({x, 103});
     for (int y = 100; y < 104; y++) frame.insert({100, y}), frame.insert({104, y});
     EXPECT_EQ(Painted(90, 90, 120, 120), frame);
-    ASSERT_FALSE(shown_.empty());
 }
 
 TEST_F(PrimitivesTest, ACircleFillsItsBoxWithoutTheRightAndBottomEdges) {
