@@ -1,6 +1,7 @@
 #include "engine/archive/packed_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/archive/archive_internal.h"
@@ -22,6 +23,9 @@ struct LzwWorkArea {
     uint8_t stack[kStackSize];
 };
 static_assert(sizeof(LzwWorkArea) <= kLzwWorkAreaSize);
+// Strings are built downwards from here; the bytes above stay free so that a short string can be
+// copied out in one 16-byte move.
+constexpr uint32_t kStackTop = kStackSize - 16;
 
 struct LzwState {
     int width;
@@ -34,7 +38,7 @@ struct LzwState {
     uint8_t group[16];  // one group of up to 12 packed bytes, zero padded
     int bitOffset;
     int usableBits;
-    // A string cut short by a full request: the rest is stack[stackTop .. kStackSize).
+    // A string cut short by a full request: the rest is stack[stackTop .. kStackTop).
     uint32_t stackTop;
     // A string longer than the stack is produced straight from the tables instead: its last
     // code, length and the characters already delivered.
@@ -153,7 +157,7 @@ void LzwStart(PackStream& p) {
     s.maxCode = 511;
     s.freeCode = 257;
     s.firstCode = true;
-    s.stackTop = kStackSize;
+    s.stackTop = kStackTop;
     // Every table entry holds a valid code from the start, so even damaged data can only walk
     // inside the tables.
     std::memset(p.work->prefix, 0, sizeof p.work->prefix);
@@ -161,37 +165,29 @@ void LzwStart(PackStream& p) {
     std::memset(p.work->suffix + 256, 0, kTableSize - 256);
 }
 
-// The next code, or -1 at the end of the packed data.
-int LzwNextCode(PackStream& p) {
+// Reads the next group of packed bytes, first growing the code width or going back to 9 bits
+// after a clear. False at the end of the packed data.
+bool LzwRefill(PackStream& p) {
     LzwState& s = p.lzw;
-    if (s.clearFlag || s.bitOffset >= s.usableBits || s.freeCode > s.maxCode) {
-        if (s.freeCode > s.maxCode) {
-            ++s.width;
-            s.maxCode =
-                s.width == kMaxWidth ? kTableSize : static_cast<uint16_t>((1u << s.width) - 1);
-        }
-        if (s.clearFlag) {
-            s.width = 9;
-            s.maxCode = 511;
-            s.clearFlag = false;
-        }
-        const auto want = static_cast<unsigned>(
-            std::min<uint32_t>(static_cast<uint32_t>(s.width), PackedLeft(p)));
-        if (want == 0) return -1;
-        const unsigned got = ResRead(s.group, 1, want, p.source);
-        p.consumed += got;
-        if (got == 0) return -1;
-        std::memset(s.group + got, 0, sizeof s.group - got);
-        s.bitOffset = 0;
-        s.usableBits = static_cast<int>(got) * 8 - (s.width - 1);
-        if (s.usableBits <= 0) return -1;  // a last byte too short to hold a code
+    if (s.freeCode > s.maxCode) {
+        ++s.width;
+        s.maxCode = s.width == kMaxWidth ? kTableSize : static_cast<uint16_t>((1u << s.width) - 1);
     }
-    const int byte = s.bitOffset >> 3;
-    const uint32_t bits = uint32_t{s.group[byte]} | uint32_t{s.group[byte + 1]} << 8 |
-                          uint32_t{s.group[byte + 2]} << 16;
-    const int code = static_cast<int>((bits >> (s.bitOffset & 7)) & ((1u << s.width) - 1));
-    s.bitOffset += s.width;
-    return code;
+    if (s.clearFlag) {
+        s.width = 9;
+        s.maxCode = 511;
+        s.clearFlag = false;
+    }
+    const auto want =
+        static_cast<unsigned>(std::min<uint32_t>(static_cast<uint32_t>(s.width), PackedLeft(p)));
+    if (want == 0) return false;
+    const unsigned got = ResRead(s.group, 1, want, p.source);
+    p.consumed += got;
+    if (got == 0) return false;
+    std::memset(s.group + got, 0, sizeof s.group - got);
+    s.bitOffset = 0;
+    s.usableBits = static_cast<int>(got) * 8 - (s.width - 1);
+    return s.usableBits > 0;  // a last byte too short to hold a code ends the data
 }
 
 // Length of the string of code, or 0 when its chain is longer than any string can be (tables of
@@ -215,92 +211,173 @@ void WriteFromChain(const LzwWorkArea& w, uint16_t code, uint16_t length, uint16
     }
 }
 
+// Stores the 8 bytes of value, lowest byte first.
+inline void StoreLittleEndian(uint8_t* out, uint64_t value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &value, 8);
+    } else {
+        for (int i = 0; i < 8; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+
+// Delivers what is left of a string that an earlier request cut short.
+int LzwDrain(LzwState& s, const LzwWorkArea& w, uint8_t* out, int room) {
+    int produced = 0;
+    if (s.stackTop < kStackTop) {
+        const int n = std::min<int>(static_cast<int>(kStackTop - s.stackTop), room);
+        std::memcpy(out, w.stack + s.stackTop, static_cast<size_t>(n));
+        s.stackTop += static_cast<uint32_t>(n);
+        produced = n;
+    }
+    if (s.longActive && produced < room) {
+        const int n = std::min<int>(s.longLength - s.longDone, room - produced);
+        WriteFromChain(w, s.longCode, s.longLength, s.longDone, n, out + produced);
+        s.longDone = static_cast<uint16_t>(s.longDone + n);
+        produced += n;
+        if (s.longDone == s.longLength) s.longActive = false;
+    }
+    return produced;
+}
+
 int ReadLzw(PackStream& p, uint8_t* out, int room) {
     LzwState& s = p.lzw;
     LzwWorkArea& w = *p.work;
-    int produced = 0;
+    int produced = LzwDrain(s, w, out, room);
+    if (s.stackTop < kStackTop || s.longActive || p.ended) return produced;
+
+    uint16_t* const prefix = w.prefix;
+    uint8_t* const suffix = w.suffix;
+    uint8_t* const stack = w.stack;
+    // The hot state lives in locals; it goes back into the record on every way out.
+    uint32_t freeCode = s.freeCode;
+    uint32_t previous = s.previousCode;
+    uint8_t firstChar = s.firstChar;
+    int bitOffset = s.bitOffset;
+    int usableBits = s.usableBits;
+    int width = s.width;
+    uint32_t maxCode = s.maxCode;
+    auto save = [&] {
+        s.freeCode = static_cast<uint16_t>(freeCode);
+        s.previousCode = static_cast<uint16_t>(previous);
+        s.firstChar = firstChar;
+        s.bitOffset = bitOffset;
+    };
+
     while (produced < room) {
-        if (s.stackTop < kStackSize) {
-            const int n = std::min<int>(static_cast<int>(kStackSize - s.stackTop), room - produced);
-            std::memcpy(out + produced, w.stack + s.stackTop, static_cast<size_t>(n));
-            s.stackTop += static_cast<uint32_t>(n);
-            produced += n;
-            continue;
+        if (bitOffset >= usableBits || freeCode > maxCode || s.clearFlag) {
+            save();
+            if (!LzwRefill(p)) {
+                p.ended = true;
+                break;
+            }
+            bitOffset = 0;
+            usableBits = s.usableBits;
+            width = s.width;
+            maxCode = s.maxCode;
         }
-        if (s.longActive) {
-            const int n = std::min<int>(s.longLength - s.longDone, room - produced);
-            WriteFromChain(w, s.longCode, s.longLength, s.longDone, n, out + produced);
-            s.longDone = static_cast<uint16_t>(s.longDone + n);
-            produced += n;
-            if (s.longDone == s.longLength) s.longActive = false;
-            continue;
-        }
-        if (p.ended) break;
-        int code = LzwNextCode(p);
-        if (code < 0) {
-            p.ended = true;
-            break;
-        }
+        const uint8_t* g = s.group + (bitOffset >> 3);
+        const uint32_t bits = uint32_t{g[0]} | uint32_t{g[1]} << 8 | uint32_t{g[2]} << 16;
+        const uint32_t code = (bits >> (bitOffset & 7)) & ((1u << width) - 1);
+        bitOffset += width;
+
         if (s.firstCode) {
             if (code >= 256) {  // damaged: the first code must be a plain byte
                 p.ended = true;
                 break;
             }
             s.firstCode = false;
-            s.previousCode = static_cast<uint16_t>(code);
-            s.firstChar = static_cast<uint8_t>(code);
-            out[produced++] = static_cast<uint8_t>(code);
+            previous = code;
+            firstChar = static_cast<uint8_t>(code);
+            out[produced++] = firstChar;
             continue;
         }
         if (code == kClearCode) {
-            s.freeCode = 256;
+            freeCode = 256;
             s.clearFlag = true;
             continue;
         }
-        if (code > s.freeCode || code >= kTableSize) {  // a code not defined yet: damaged data
+        if (code > freeCode) {  // a code not defined yet: damaged data
             p.ended = true;
             break;
         }
-        if (code == s.freeCode) {
+        if (code == freeCode) {
             // The string being defined right now: the previous string and its own first character.
-            w.prefix[code] = s.previousCode;
-            w.suffix[code] = s.firstChar;
-        }
-        // Build the string on the stack, last character first.
-        uint32_t sp = kStackSize;
-        uint16_t walk = static_cast<uint16_t>(code);
-        while (walk >= 256 && sp > 1) {
-            w.stack[--sp] = w.suffix[walk];
-            walk = w.prefix[walk];
+            prefix[code] = static_cast<uint16_t>(previous);
+            suffix[code] = firstChar;
         }
         uint8_t first;
-        if (walk >= 256) {
-            // Longer than the stack: produce it straight from the tables.
-            const uint16_t length = ChainLength(w, static_cast<uint16_t>(code));
-            if (length == 0) {
-                p.ended = true;
-                break;
-            }
-            uint16_t last = static_cast<uint16_t>(code);
-            while (last >= 256) last = w.prefix[last];
-            first = static_cast<uint8_t>(last);
-            s.longActive = true;
-            s.longCode = static_cast<uint16_t>(code);
-            s.longLength = length;
-            s.longDone = 0;
+        if (code < 256) {
+            first = static_cast<uint8_t>(code);
+            out[produced++] = first;
         } else {
-            first = static_cast<uint8_t>(walk);
-            w.stack[--sp] = first;
-            s.stackTop = sp;
+            // The string is walked from its last character to its first. Characters are gathered
+            // eight at a time in a register (the earliest in the lowest byte) and stored as whole
+            // words below the stack top; a string of up to 8 characters goes straight out.
+            uint64_t gathered = 0;
+            uint32_t c = code;
+            uint32_t sp = kStackTop;
+            int n = 0;
+            bool tooLong = false;
+            do {
+                gathered = gathered << 8 | suffix[c];
+                c = prefix[c];
+                if (++n == 8) {
+                    if (sp < 16) {
+                        tooLong = true;
+                        break;
+                    }
+                    sp -= 8;
+                    StoreLittleEndian(stack + sp, gathered);
+                    gathered = 0;
+                    n = 0;
+                }
+            } while (c >= 256);
+            if (tooLong) {
+                // Longer than the stack: produce it straight from the tables.
+                const uint16_t length = ChainLength(w, static_cast<uint16_t>(code));
+                if (length == 0) {
+                    p.ended = true;
+                    break;
+                }
+                while (c >= 256) c = prefix[c];
+                first = static_cast<uint8_t>(c);
+                s.longActive = true;
+                s.longCode = static_cast<uint16_t>(code);
+                s.longLength = length;
+                s.longDone = 0;
+            } else {
+                first = static_cast<uint8_t>(c);
+                gathered = gathered << 8 | first;
+                ++n;
+                if (sp == kStackTop && n <= 8 && room - produced >= 8) {
+                    StoreLittleEndian(out + produced, gathered);
+                    produced += n;
+                } else {
+                    // The first n characters go just below the words already stored.
+                    if (n < 8) gathered <<= 8 * (8 - n);
+                    StoreLittleEndian(stack + sp - 8, gathered);
+                    sp -= static_cast<uint32_t>(n);
+                    const int length = static_cast<int>(kStackTop - sp);
+                    const int fit = std::min(length, room - produced);
+                    std::memcpy(out + produced, stack + sp, static_cast<size_t>(fit));
+                    produced += fit;
+                    s.stackTop = sp + static_cast<uint32_t>(fit);
+                }
+            }
         }
-        if (s.freeCode < kTableSize) {
-            w.prefix[s.freeCode] = s.previousCode;
-            w.suffix[s.freeCode] = first;
-            ++s.freeCode;
+        if (freeCode < kTableSize) {
+            prefix[freeCode] = static_cast<uint16_t>(previous);
+            suffix[freeCode] = first;
+            ++freeCode;
         }
-        s.previousCode = static_cast<uint16_t>(code);
-        s.firstChar = first;
+        previous = code;
+        firstChar = first;
+        if (s.longActive) {
+            save();
+            return produced + LzwDrain(s, w, out + produced, room - produced);
+        }
     }
+    save();
     return produced;
 }
 

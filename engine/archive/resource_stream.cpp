@@ -2,6 +2,7 @@
 
 #include <winapi.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/archive/archive_internal.h"
@@ -14,6 +15,7 @@ constexpr char kIndexFileName[] = "RESOURCE.MAP";
 constexpr int kNameField = 13;     // member and data-file names, NUL included
 constexpr int kMemberHeader = 17;  // name field and 32-bit size
 constexpr int kMaxName = 260;
+constexpr uint32_t kReadBuffer = 16384;
 
 struct DataFileEntry {
     char name[kNameField];
@@ -22,6 +24,11 @@ struct DataFileEntry {
     std::FILE* file;    // open only while this data file is current
     uint32_t position;  // where file stands, when positionKnown
     bool positionKnown;
+    // Member reads are served from a buffer of our own: most of them are a few bytes (chunk
+    // headers, packed groups), and going to the file for each would cost more than the copy.
+    uint8_t* buffer;       // kReadBuffer bytes while the file is open; none if it could not be had
+    uint32_t bufferStart;  // file offset of buffer[0]
+    uint32_t bufferLength;
 };
 
 struct ArchiveIndex {
@@ -53,21 +60,22 @@ uint32_t ReadLe32(const unsigned char* p) {
 }
 
 ResSlot* SlotOf(ResStream stream) {
-    for (ResSlot& slot : g_slots) {
-        if (reinterpret_cast<ResStream>(&slot) == stream) return &slot;
-    }
-    return nullptr;
+    // Compared as numbers: a plain file's handle points anywhere.
+    const auto address = reinterpret_cast<uintptr_t>(stream);
+    const auto first = reinterpret_cast<uintptr_t>(&g_slots[0]);
+    if (address < first || address >= first + sizeof g_slots) return nullptr;
+    if ((address - first) % sizeof(ResSlot) != 0) return nullptr;
+    return &g_slots[(address - first) / sizeof(ResSlot)];
 }
 
 std::FILE* FileOf(ResStream stream) {
     return reinterpret_cast<std::FILE*>(stream);
 }
 
+int g_slotsInUse = 0;
+
 bool AnyStreamOpen() {
-    for (const ResSlot& slot : g_slots) {
-        if (slot.inUse) return true;
-    }
-    return false;
+    return g_slotsInUse > 0;
 }
 
 // The index names its data files; only a plain name in the current folder is opened, so a
@@ -85,6 +93,7 @@ void FreeIndexTables(DataFileEntry* files, uint16_t count) {
     if (!files) return;
     for (uint16_t i = 0; i < count; ++i) {
         if (files[i].file) std::fclose(files[i].file);
+        BigFree(files[i].buffer);
         BigFree(files[i].table);
     }
     BigFree(files);
@@ -155,12 +164,38 @@ bool PositionDataFile(DataFileEntry& entry, uint32_t offset) {
     return true;
 }
 
-// Selects a member's data file and moves it to the member's current position.
-DataFileEntry* PrepareMemberRead(ResSlot& slot) {
-    if (!DataFileSelect(slot.dataFile)) return nullptr;
-    DataFileEntry& entry = g_index.dataFiles[slot.dataFile - 1];
-    if (!PositionDataFile(entry, slot.start + slot.position)) return nullptr;
-    return &entry;
+// Reads up to `bytes` bytes at offset of an open data file, through its buffer. Returns the
+// number read (fewer only at the end of the file or on a read error).
+size_t DataFileRead(DataFileEntry& entry, uint32_t offset, void* out, size_t bytes) {
+    auto* dst = static_cast<uint8_t*>(out);
+    size_t done = 0;
+    while (done < bytes) {
+        const uint32_t at = offset + static_cast<uint32_t>(done);
+        if (entry.buffer && at >= entry.bufferStart &&
+            at - entry.bufferStart < entry.bufferLength) {
+            const size_t n =
+                std::min<size_t>(bytes - done, entry.bufferStart + entry.bufferLength - at);
+            std::memcpy(dst + done, entry.buffer + (at - entry.bufferStart), n);
+            done += n;
+            continue;
+        }
+        if (!PositionDataFile(entry, at)) break;
+        if (!entry.buffer || bytes - done >= kReadBuffer) {
+            // Large reads go straight to the caller.
+            const size_t got = std::fread(dst + done, 1, bytes - done, entry.file);
+            entry.position += static_cast<uint32_t>(got);
+            done += got;
+            if (got == 0) entry.positionKnown = false;
+            break;
+        }
+        const size_t got = std::fread(entry.buffer, 1, kReadBuffer, entry.file);
+        entry.position += static_cast<uint32_t>(got);
+        entry.bufferStart = at;
+        entry.bufferLength = static_cast<uint32_t>(got);
+        if (got < kReadBuffer) entry.positionKnown = false;  // at the end, or an error
+        if (got == 0) break;
+    }
+    return done;
 }
 
 int SearchTable(const DataFileEntry& entry, uint32_t key, uint32_t* offset) {
@@ -253,6 +288,11 @@ void SetDataFileLostHook(void (*hook)(const char*)) {
 
 int DataFileSelect(uint16_t number) {
     if (number > g_index.dataFileCount) return 0;
+    // The usual case, every read of a member: its data file is current and open.
+    if (number != 0 && number == g_index.current && AnyStreamOpen() &&
+        g_index.dataFiles[number - 1].file) {
+        return 1;
+    }
     bool checkFailed = false;
     if (!AnyStreamOpen() && number != 0) {
         // Between loads, make sure the data file is still there (the medium may have changed).
@@ -272,6 +312,9 @@ int DataFileSelect(uint16_t number) {
         if (old.file) std::fclose(old.file);
         old.file = nullptr;
         old.positionKnown = false;
+        BigFree(old.buffer);
+        old.buffer = nullptr;
+        old.bufferLength = 0;
     }
     g_index.current = number;
     if (number == 0) return 1;
@@ -287,6 +330,8 @@ int DataFileSelect(uint16_t number) {
     }
     entry.position = 0;
     entry.positionKnown = true;
+    entry.buffer = static_cast<uint8_t*>(BigAlloc(kReadBuffer, 0));
+    entry.bufferLength = 0;
     return 1;
 }
 
@@ -308,6 +353,7 @@ ResStream ResOpen(const char* name, const char* mode) {
 
     if (std::FILE* loose = ArchiveFileOpen(upper, mode)) {
         *slot = ResSlot{0, 0, 0, 0, true, loose};
+        ++g_slotsInUse;
         return reinterpret_cast<ResStream>(slot);
     }
 
@@ -316,13 +362,8 @@ ResStream ResOpen(const char* name, const char* mode) {
     if (!ArchiveLookup(key, &dataFile, &offset)) return nullptr;
     if (!DataFileSelect(dataFile)) return nullptr;
     DataFileEntry& entry = g_index.dataFiles[dataFile - 1];
-    if (!PositionDataFile(entry, offset)) return nullptr;
     unsigned char header[kMemberHeader];
-    if (std::fread(header, 1, sizeof header, entry.file) != sizeof header) {
-        entry.positionKnown = false;
-        return nullptr;
-    }
-    entry.position = offset + kMemberHeader;
+    if (DataFileRead(entry, offset, header, sizeof header) != sizeof header) return nullptr;
     char stored[kNameField];
     std::memcpy(stored, header, kNameField);
     stored[kNameField - 1] = '\0';
@@ -331,6 +372,7 @@ ResStream ResOpen(const char* name, const char* mode) {
     if (std::strcmp(upper, stored) != 0) return nullptr;
     *slot =
         ResSlot{dataFile, offset + kMemberHeader, ReadLe32(header + kNameField), 0, true, nullptr};
+    ++g_slotsInUse;
     return reinterpret_cast<ResStream>(slot);
 }
 
@@ -342,6 +384,7 @@ int ResClose(ResStream stream) {
     int result = 0;
     if (slot->loose) result = std::fclose(slot->loose) == 0 ? 0 : -1;
     *slot = ResSlot{};
+    --g_slotsInUse;
     return result;
 }
 
@@ -357,13 +400,12 @@ unsigned ResRead(void* buffer, unsigned size, unsigned count, ResStream stream) 
     const uint32_t left = slot->size - slot->position;
     if (uint64_t{size} * count > left) count = left / size;
     if (count == 0) return 0;
-    DataFileEntry* entry = PrepareMemberRead(*slot);
-    if (!entry) return 0;
-    const auto got = static_cast<unsigned>(std::fread(buffer, size, count, entry->file));
+    if (!DataFileSelect(slot->dataFile)) return 0;
+    DataFileEntry& entry = g_index.dataFiles[slot->dataFile - 1];
+    const size_t bytes = size_t{size} * count;
+    const auto got = static_cast<unsigned>(
+        DataFileRead(entry, slot->start + slot->position, buffer, bytes) / size);
     slot->position += got * size;
-    entry->position += got * size;
-    // A short read may have taken part of an item: the file position is no longer known.
-    if (got != count) entry->positionKnown = false;
     return got;
 }
 
@@ -375,15 +417,11 @@ int ResGetc(ResStream stream) {
     if (!slot->inUse) return -1;
     if (slot->loose) return std::fgetc(slot->loose);
     if (slot->position >= slot->size) return -1;
-    DataFileEntry* entry = PrepareMemberRead(*slot);
-    if (!entry) return -1;
-    const int c = std::fgetc(entry->file);
-    if (c == EOF) {
-        entry->positionKnown = false;
-        return -1;
-    }
+    if (!DataFileSelect(slot->dataFile)) return -1;
+    DataFileEntry& entry = g_index.dataFiles[slot->dataFile - 1];
+    uint8_t c;
+    if (DataFileRead(entry, slot->start + slot->position, &c, 1) != 1) return -1;
     slot->position += 1;
-    entry->position += 1;
     return c;
 }
 
@@ -453,6 +491,7 @@ void ResourceResetAll() {
         if (slot.inUse && slot.loose) std::fclose(slot.loose);
         slot = ResSlot{};
     }
+    g_slotsInUse = 0;
     FreeIndexTables(g_index.dataFiles, g_index.dataFileCount);
     g_index = ArchiveIndex{};
     g_retryHook = nullptr;
