@@ -24,3 +24,4 @@ function(tide_test_folder)
   gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "TIDE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
+include(TideResources)

@@ -107,14 +107,18 @@ int GenericKey(int vk) {
     return vk;
 }
 
-void SetKey(int vk, bool down) {
-    uint8_t& k = S().keys[vk & 0xFF];
+void SetKeyIn(uint8_t* keys, int vk, bool down) {
+    uint8_t& k = keys[vk & 0xFF];
     if (down) {
         if (!(k & 0x80)) k ^= 0x01;
         k |= 0x80;
     } else {
         k &= static_cast<uint8_t>(~0x80);
     }
+}
+
+void SetKey(int vk, bool down) {
+    SetKeyIn(S().keys, vk, down);
 }
 
 WPARAM MouseKeyFlags() {
@@ -282,7 +286,18 @@ void PullDeviceInput() {
 }
 
 void NoteRetrievedInput(const MSG& msg) {
+    State& s = S();
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN || msg.message == WM_KEYUP ||
+        msg.message == WM_SYSKEYUP) {
+        // The key state a program reads follows the messages it has taken.
+        bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+        SetKeyIn(s.syncKeys, static_cast<int>(msg.wParam), down);
+        return;
+    }
     if (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST) return;
+    SetKeyIn(s.syncKeys, VK_LBUTTON, (msg.wParam & MK_LBUTTON) != 0);
+    SetKeyIn(s.syncKeys, VK_RBUTTON, (msg.wParam & MK_RBUTTON) != 0);
+    SetKeyIn(s.syncKeys, VK_MBUTTON, (msg.wParam & MK_MBUTTON) != 0);
     if (!Find(msg.hwnd)) return;
     LRESULT hit = Send(msg.hwnd, WM_NCHITTEST, 0, MAKELPARAM(msg.pt.x, msg.pt.y));
     if (!Find(msg.hwnd)) return;
@@ -301,7 +316,7 @@ using namespace platform;
 using namespace platform::user;
 
 SHORT WINAPI GetKeyState(int virtualKey) {
-    uint8_t k = S().keys[virtualKey & 0xFF];
+    uint8_t k = S().syncKeys[virtualKey & 0xFF];
     return static_cast<SHORT>(((k & 0x80) ? 0xFF80 : 0) | (k & 0x01));
 }
 

@@ -293,9 +293,9 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN: {
             State& s = S();
-            bool shift = (s.keys[VK_SHIFT] & 0x80) != 0;
-            bool caps = (s.keys[VK_CAPITAL] & 0x01) != 0;
-            bool ctrl = (s.keys[VK_CONTROL] & 0x80) != 0 && !(s.keys[VK_MENU] & 0x80);
+            bool shift = (s.syncKeys[VK_SHIFT] & 0x80) != 0;
+            bool caps = (s.syncKeys[VK_CAPITAL] & 0x01) != 0;
+            bool ctrl = (s.syncKeys[VK_CONTROL] & 0x80) != 0 && !(s.syncKeys[VK_MENU] & 0x80);
             int c = KeyCharacter(static_cast<int>(msg->wParam & 0xFF), shift, caps, ctrl);
             if (c) {
                 UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;

@@ -112,8 +112,9 @@ struct State {
     POINT cursor{320, 240};
     HCURSOR cursorShape = nullptr;
     int cursorCount = 0;
-    uint8_t keys[256] = {};
-    uint8_t buttons = 0;  // bit 0 left, 1 right, 2 middle
+    uint8_t keys[256] = {};      // as the device reports them (GetAsyncKeyState)
+    uint8_t syncKeys[256] = {};  // as of the last key message retrieved (GetKeyState)
+    uint8_t buttons = 0;         // bit 0 left, 1 right, 2 middle
     ClickMemory lastClick;
 
     bool screenSaverRunning = false;

@@ -266,6 +266,7 @@ void ResetState() {
     s.cursorShape = nullptr;
     s.cursorCount = 0;
     std::memset(s.keys, 0, sizeof s.keys);
+    std::memset(s.syncKeys, 0, sizeof s.syncKeys);
     s.buttons = 0;
     s.lastClick = ClickMemory{};
     s.screenSaverRunning = false;

@@ -45,6 +45,7 @@ void DropProgramState() {
     s.cursorShape = nullptr;
     s.cursorCount = 0;
     std::memset(s.keys, 0, sizeof s.keys);
+    std::memset(s.syncKeys, 0, sizeof s.syncKeys);
     s.buttons = 0;
     s.lastClick = user::ClickMemory{};
 }
@@ -188,7 +189,7 @@ ProgramResult RunProgram(const std::function<int()>& entry, uint64_t limitMs) {
     return result;
 }
 
-ProgramResult RunWinMain(const char* commandLine, uint64_t limitMs) {
+ProgramResult RunWinMain(WinMainRoutine entry, const char* commandLine, uint64_t limitMs) {
     const std::string name = D().options.programName;
     bool previous = AcquireInstanceLock(name, true);
     std::string line = commandLine ? commandLine : "";
@@ -196,15 +197,15 @@ ProgramResult RunWinMain(const char* commandLine, uint64_t limitMs) {
         [&] {
             HINSTANCE prev =
                 previous ? reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x300000)) : nullptr;
-            return WinMain(user::ProgramInstance(), prev, line.data(), SW_SHOWNORMAL);
+            return entry ? entry(user::ProgramInstance(), prev, line.data(), SW_SHOWNORMAL) : -1;
         },
         limitMs);
     if (!previous) platform::ReleaseInstanceLock(name);
     return result;
 }
 
-bool HoldInstanceLock(const char* programName) {
-    return !AcquireInstanceLock(programName ? programName : "", true);
+bool HoldInstanceLock(const char* programName, bool throughFile) {
+    return !AcquireInstanceLock(programName ? programName : "", !throughFile);
 }
 
 void ReleaseInstanceLock(const char* programName) {

@@ -9,7 +9,7 @@
 // Typical use:
 //   platform::headless::Start({.width = 640, .height = 480});
 //   platform::headless::After(200, [] { platform::headless::KeyPress(VK_SPACE); });
-//   auto result = platform::headless::RunWinMain("/s", 5000);
+//   auto result = platform::headless::RunWinMain(TidePlayMain, "/s", 5000);
 //   EXPECT_EQ(result.reason, platform::headless::EndReason::Exited);
 //   platform::headless::Stop();
 #pragma once
@@ -81,11 +81,15 @@ struct ProgramResult {
 // dropped as at the end of a process (no messages), its timers too.
 ProgramResult RunProgram(const std::function<int()>& entry, uint64_t limitMs);
 // As the platform's main() does: takes the instance lock of Options::programName (the previous
-// instance handle is non-NULL when another copy holds it), calls WinMain with the command line
-// and SW_SHOWNORMAL, releases the lock at the end.
-ProgramResult RunWinMain(const char* commandLine, uint64_t limitMs);
-// Takes or releases the instance lock of `programName` for a pretend copy running elsewhere.
-bool HoldInstanceLock(const char* programName);
+// instance handle is non-NULL when another copy holds it), calls the program's entry (its
+// WinMain, or the routine WinMain calls) with the command line and SW_SHOWNORMAL, and releases
+// the lock at the end.
+using WinMainRoutine = int(WINAPI*)(HINSTANCE, HINSTANCE, LPSTR, int);
+ProgramResult RunWinMain(WinMainRoutine entry, const char* commandLine, uint64_t limitMs);
+// Takes or releases the instance lock of `programName` for a pretend copy running elsewhere;
+// false when it is taken already. throughFile: take the lock file in the per-user runtime folder
+// that separate processes see (as the platform's main() does) instead of the in-process lock.
+bool HoldInstanceLock(const char* programName, bool throughFile = false);
 void ReleaseInstanceLock(const char* programName);
 
 // ---------------------------------------------------------------------------------------------

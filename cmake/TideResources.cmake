@@ -1,0 +1,24 @@
+# tide_add_resources(<target> <script.rc> [INCLUDE_DIRS <folders...>])
+# Compiles a resource script with tiderc into a source that is built into <target> (a program:
+# the generated source registers the resource table when the program starts). The script, the
+# headers it includes and every file it names are dependencies; a file that is missing stops the
+# build with the script's file and line.
+function(tide_add_resources target script)
+  cmake_parse_arguments(ARG "" "" "INCLUDE_DIRS" ${ARGN})
+  get_filename_component(script_path ${script} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  get_filename_component(script_name ${script} NAME_WE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${script_name}_resources.cpp)
+  set(includes)
+  foreach(dir IN LISTS ARG_INCLUDE_DIRS)
+    get_filename_component(dir_path ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND includes -I ${dir_path})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND tiderc ${includes} -o ${out} --depfile ${out}.d ${script_path}
+    DEPENDS tiderc ${script_path}
+    DEPFILE ${out}.d
+    COMMENT "Compiling resources ${script}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+endfunction()

@@ -1,0 +1,847 @@
+// Reading a resource script: the preprocessor, the tokens and the statements.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "rc_script.h"
+
+namespace fs = std::filesystem;
+
+namespace rc {
+namespace {
+
+enum class Tok { Word, Number, String, Punct, End };
+
+struct Token {
+    Tok kind = Tok::End;
+    std::string text;  // word, punctuation or the decoded string
+    uint32_t value = 0;
+    bool isLong = false;
+    std::string file;
+    int line = 0;
+};
+
+struct Failure {
+    std::string message;
+};
+
+[[noreturn]] void Fail(const std::string& file, int line, const std::string& what) {
+    throw Failure{file + ":" + std::to_string(line) + ": error: " + what};
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool ReadFile(const std::string& path, std::string* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    *out = s.str();
+    return !in.bad();
+}
+
+bool IsWordStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '\\' ||
+           c == '/';
+}
+
+// Turns one logical line (comments already removed) into tokens.
+void Tokenize(const std::string& text, const std::string& file, int line, std::vector<Token>* out) {
+    size_t i = 0;
+    while (i < text.size()) {
+        char c = text[i];
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+            continue;
+        }
+        Token t;
+        t.file = file;
+        t.line = line;
+        if (c == '"' || (c == 'L' && i + 1 < text.size() && text[i + 1] == '"')) {
+            if (c == 'L') ++i;
+            ++i;
+            std::string s;
+            bool closed = false;
+            while (i < text.size()) {
+                char d = text[i++];
+                if (d == '"') {
+                    if (i < text.size() && text[i] == '"') {
+                        s += '"';
+                        ++i;
+                        continue;
+                    }
+                    closed = true;
+                    break;
+                }
+                if (d == '\\' && i < text.size()) {
+                    char e = text[i++];
+                    switch (e) {
+                        case 'n':
+                            s += '\n';
+                            break;
+                        case 't':
+                            s += '\t';
+                            break;
+                        case 'r':
+                            s += '\r';
+                            break;
+                        case 'a':
+                            s += '\a';
+                            break;
+                        case '\\':
+                            s += '\\';
+                            break;
+                        case '"':
+                            s += '"';
+                            break;
+                        case 'x': {
+                            int v = 0, n = 0;
+                            while (n < 2 && i < text.size() &&
+                                   std::isxdigit(static_cast<unsigned char>(text[i]))) {
+                                char h = static_cast<char>(std::tolower(text[i++]));
+                                v = v * 16 + (h <= '9' ? h - '0' : h - 'a' + 10);
+                                ++n;
+                            }
+                            s += static_cast<char>(v);
+                            break;
+                        }
+                        default:
+                            if (e >= '0' && e <= '7') {
+                                int v = e - '0', n = 1;
+                                while (n < 3 && i < text.size() && text[i] >= '0' &&
+                                       text[i] <= '7') {
+                                    v = v * 8 + (text[i++] - '0');
+                                    ++n;
+                                }
+                                s += static_cast<char>(v & 0xFF);
+                            } else {
+                                s += '\\';
+                                s += e;
+                            }
+                    }
+                    continue;
+                }
+                s += d;
+            }
+            if (!closed) Fail(file, line, "a text has no closing quote");
+            t.kind = Tok::String;
+            t.text = s;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            uint64_t v = 0;
+            size_t start = i;
+            if (c == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+                i += 2;
+                while (i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i]))) {
+                    char h = static_cast<char>(std::tolower(text[i++]));
+                    v = v * 16 + static_cast<uint64_t>(h <= '9' ? h - '0' : h - 'a' + 10);
+                    if (v > 0xFFFFFFFFull) Fail(file, line, "a number is too large");
+                }
+            } else {
+                while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+                    v = v * 10 + static_cast<uint64_t>(text[i++] - '0');
+                    if (v > 0xFFFFFFFFull) Fail(file, line, "a number is too large");
+                }
+            }
+            while (i < text.size() &&
+                   (text[i] == 'L' || text[i] == 'l' || text[i] == 'U' || text[i] == 'u')) {
+                if (text[i] == 'L' || text[i] == 'l') t.isLong = true;
+                ++i;
+            }
+            if (i < text.size() && IsWordChar(text[i])) {
+                // A bare file name that starts with a digit, such as 1.ico.
+                while (i < text.size() && IsWordChar(text[i])) ++i;
+                t.kind = Tok::Word;
+                t.text = text.substr(start, i - start);
+            } else {
+                t.kind = Tok::Number;
+                t.value = static_cast<uint32_t>(v);
+                t.text = text.substr(start, i - start);
+            }
+        } else if (IsWordStart(c) || c == '.' || c == '\\' || c == '/') {
+            size_t start = i;
+            while (i < text.size() && IsWordChar(text[i])) ++i;
+            t.kind = Tok::Word;
+            t.text = text.substr(start, i - start);
+        } else {
+            static const char* twoChar[] = {"<<", ">>", "&&", "||", "==", "!=", "<=", ">="};
+            t.kind = Tok::Punct;
+            t.text = std::string(1, c);
+            for (const char* op : twoChar)
+                if (text.compare(i, 2, op) == 0) t.text = op;
+            i += t.text.size();
+        }
+        out->push_back(std::move(t));
+    }
+}
+
+// Removes comments from a whole file, keeping line breaks and the insides of strings.
+std::string StripComments(const std::string& src) {
+    std::string out;
+    out.reserve(src.size());
+    bool inString = false;
+    for (size_t i = 0; i < src.size(); ++i) {
+        char c = src[i];
+        if (inString) {
+            out += c;
+            if (c == '"') inString = false;
+            if (c == '\n') inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            out += c;
+        } else if (c == '/' && i + 1 < src.size() && src[i + 1] == '/') {
+            while (i < src.size() && src[i] != '\n') ++i;
+            if (i < src.size()) out += '\n';
+        } else if (c == '/' && i + 1 < src.size() && src[i + 1] == '*') {
+            i += 2;
+            while (i + 1 < src.size() && !(src[i] == '*' && src[i + 1] == '/')) {
+                if (src[i] == '\n') out += '\n';
+                ++i;
+            }
+            ++i;
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+class Reader {
+  public:
+    Reader(const Options& options, Script* script) : options_(options), script_(script) {
+        for (const auto& [name, value] : options.defines) {
+            std::vector<Token> tokens;
+            Tokenize(value, "<command line>", 0, &tokens);
+            macros_[name] = tokens;
+        }
+    }
+
+    void ReadFileTokens(const std::string& path, bool directivesOnly, int depth) {
+        if (depth > 32) Fail(path, 0, "includes nest too deeply");
+        std::string src;
+        if (!ReadFile(path, &src)) Fail(path, 0, "cannot read the file");
+        AddDependency(path);
+        src = StripComments(src);
+        std::vector<std::string> lines;
+        {
+            std::string cur;
+            for (char c : src) {
+                if (c == '\n') {
+                    lines.push_back(cur);
+                    cur.clear();
+                } else if (c != '\r') {
+                    cur += c;
+                }
+            }
+            lines.push_back(cur);
+        }
+        struct Cond {
+            bool active, taken, parentActive;
+        };
+        std::vector<Cond> conds;
+        auto active = [&] { return conds.empty() || conds.back().active; };
+        for (size_t n = 0; n < lines.size(); ++n) {
+            int lineNo = static_cast<int>(n) + 1;
+            std::string line = lines[n];
+            while (!line.empty() && line.back() == '\\' && n + 1 < lines.size()) {
+                line.pop_back();
+                line += lines[++n];
+            }
+            size_t first = line.find_first_not_of(" \t");
+            if (first != std::string::npos && line[first] == '#') {
+                std::string rest = line.substr(first + 1);
+                size_t ws = rest.find_first_not_of(" \t");
+                rest = ws == std::string::npos ? "" : rest.substr(ws);
+                size_t end = 0;
+                while (end < rest.size() && std::isalpha(static_cast<unsigned char>(rest[end])))
+                    ++end;
+                std::string directive = rest.substr(0, end);
+                std::string args = rest.substr(end);
+                if (directive == "ifdef" || directive == "ifndef") {
+                    std::string name = FirstWord(args);
+                    bool defined = macros_.count(name) > 0;
+                    bool value = directive == "ifdef" ? defined : !defined;
+                    bool parent = active();
+                    conds.push_back(Cond{parent && value, value, parent});
+                } else if (directive == "if") {
+                    bool parent = active();
+                    bool value = parent && EvalCondition(args, path, lineNo);
+                    conds.push_back(Cond{parent && value, value, parent});
+                } else if (directive == "elif") {
+                    if (conds.empty()) Fail(path, lineNo, "#elif without #if");
+                    Cond& c = conds.back();
+                    bool value = !c.taken && c.parentActive && EvalCondition(args, path, lineNo);
+                    c.active = c.parentActive && value;
+                    c.taken = c.taken || value;
+                } else if (directive == "else") {
+                    if (conds.empty()) Fail(path, lineNo, "#else without #if");
+                    Cond& c = conds.back();
+                    c.active = c.parentActive && !c.taken;
+                    c.taken = true;
+                } else if (directive == "endif") {
+                    if (conds.empty()) Fail(path, lineNo, "#endif without #if");
+                    conds.pop_back();
+                } else if (!active()) {
+                    continue;
+                } else if (directive == "define") {
+                    Define(args, path, lineNo);
+                } else if (directive == "undef") {
+                    macros_.erase(FirstWord(args));
+                } else if (directive == "include") {
+                    Include(args, path, lineNo, depth);
+                } else if (directive == "error") {
+                    Fail(path, lineNo, "#error" + args);
+                } else if (directive == "pragma" || directive == "line" || directive.empty()) {
+                    // Nothing to do for the resources.
+                } else {
+                    Fail(path, lineNo, "unknown directive #" + directive);
+                }
+                continue;
+            }
+            if (!active() || directivesOnly) continue;
+            std::vector<Token> raw;
+            Tokenize(line, path, lineNo, &raw);
+            for (const Token& t : raw) Expand(t, &tokens_, 0);
+        }
+        if (!conds.empty()) Fail(path, static_cast<int>(lines.size()), "#if without #endif");
+    }
+
+    void Parse() {
+        pos_ = 0;
+        while (Peek().kind != Tok::End) Statement();
+    }
+
+    const std::vector<Token>& Tokens() const { return tokens_; }
+
+  private:
+    static std::string FirstWord(const std::string& s) {
+        size_t b = s.find_first_not_of(" \t");
+        if (b == std::string::npos) return "";
+        size_t e = b;
+        while (e < s.size() && (std::isalnum(static_cast<unsigned char>(s[e])) || s[e] == '_')) ++e;
+        return s.substr(b, e - b);
+    }
+
+    void AddDependency(const std::string& path) {
+        std::string abs = fs::absolute(path).lexically_normal().string();
+        if (std::find(script_->dependencies.begin(), script_->dependencies.end(), abs) ==
+            script_->dependencies.end())
+            script_->dependencies.push_back(abs);
+    }
+
+    void Define(const std::string& args, const std::string& file, int line) {
+        size_t b = args.find_first_not_of(" \t");
+        if (b == std::string::npos) Fail(file, line, "#define without a name");
+        size_t e = b;
+        while (e < args.size() &&
+               (std::isalnum(static_cast<unsigned char>(args[e])) || args[e] == '_'))
+            ++e;
+        std::string name = args.substr(b, e - b);
+        if (name.empty()) Fail(file, line, "#define without a name");
+        if (e < args.size() && args[e] == '(') {
+            // Macros with arguments are for C code; the resources never use them.
+            functionMacros_.insert(name);
+            return;
+        }
+        std::vector<Token> body;
+        Tokenize(args.substr(e), file, line, &body);
+        macros_[name] = body;
+    }
+
+    void Include(const std::string& args, const std::string& file, int line, int depth) {
+        size_t b = args.find_first_of("\"<");
+        if (b == std::string::npos) Fail(file, line, "#include needs a \"file\" or <file>");
+        char close = args[b] == '"' ? '"' : '>';
+        size_t e = args.find(close, b + 1);
+        if (e == std::string::npos) Fail(file, line, "#include name is not closed");
+        std::string name = args.substr(b + 1, e - b - 1);
+        std::replace(name.begin(), name.end(), '\\', '/');
+        std::string found = Find(name, file, close == '>');
+        if (found.empty()) Fail(file, line, "cannot find the included file '" + name + "'");
+        std::string ext = Upper(fs::path(found).extension().string());
+        ReadFileTokens(found, ext == ".H" || ext == ".C" || ext == ".HPP", depth + 1);
+    }
+
+    // A file named by the script: next to the file that names it, then in the include folders.
+    std::string Find(const std::string& name, const std::string& from, bool systemFirst) const {
+        fs::path p(name);
+        if (p.is_absolute()) return fs::exists(p) ? p.string() : "";
+        std::vector<fs::path> dirs;
+        fs::path here = fs::path(from).parent_path();
+        if (!systemFirst) dirs.push_back(here);
+        for (const std::string& d : options_.includeDirs) dirs.push_back(d);
+        if (systemFirst) dirs.push_back(here);
+        for (const fs::path& d : dirs) {
+            fs::path candidate = d / p;
+            std::error_code ec;
+            if (fs::is_regular_file(candidate, ec)) return candidate.string();
+        }
+        return "";
+    }
+
+    void Expand(const Token& t, std::vector<Token>* out, int depth) {
+        if (t.kind == Tok::Word && depth < 32) {
+            auto it = macros_.find(t.text);
+            if (it != macros_.end()) {
+                for (Token body : it->second) {
+                    body.file = t.file;
+                    body.line = t.line;
+                    Expand(body, out, depth + 1);
+                }
+                return;
+            }
+        }
+        out->push_back(t);
+    }
+
+    bool EvalCondition(const std::string& args, const std::string& file, int line) {
+        std::vector<Token> raw, expanded;
+        Tokenize(args, file, line, &raw);
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i].kind == Tok::Word && raw[i].text == "defined") {
+                size_t j = i + 1;
+                bool paren = j < raw.size() && raw[j].text == "(";
+                if (paren) ++j;
+                if (j >= raw.size()) Fail(file, line, "defined needs a name");
+                Token v;
+                v.kind = Tok::Number;
+                v.value = macros_.count(raw[j].text) ? 1 : 0;
+                v.file = file;
+                v.line = line;
+                expanded.push_back(v);
+                i = j + (paren ? 1 : 0);
+                continue;
+            }
+            Expand(raw[i], &expanded, 0);
+        }
+        Token end;
+        end.kind = Tok::End;
+        end.file = file;
+        end.line = line;
+        expanded.push_back(end);
+        size_t p = 0;
+        int64_t v = Expression(expanded, &p, true);
+        return v != 0;
+    }
+
+    // Expressions: numbers, unknown names (0 in conditions, an error elsewhere), unary - ~ !,
+    // * / % + - << >> & ^ | && || and parentheses.
+    static int Precedence(const std::string& op) {
+        static const std::map<std::string, int> table = {
+            {"||", 1}, {"&&", 2}, {"|", 3}, {"^", 4},  {"&", 5},  {"==", 6},
+            {"!=", 6}, {"<", 7},  {">", 7}, {"<=", 7}, {">=", 7}, {"<<", 8},
+            {">>", 8}, {"+", 9},  {"-", 9}, {"*", 10}, {"/", 10}, {"%", 10}};
+        auto it = table.find(op);
+        return it == table.end() ? 0 : it->second;
+    }
+
+    int64_t Primary(const std::vector<Token>& t, size_t* p, bool condition) {
+        const Token& tok = t[*p];
+        if (tok.kind == Tok::Number) {
+            ++*p;
+            return tok.value;
+        }
+        if (tok.kind == Tok::Punct && tok.text == "(") {
+            ++*p;
+            int64_t v = Expression(t, p, condition);
+            if (t[*p].text != ")") Fail(tok.file, tok.line, "missing ')'");
+            ++*p;
+            return v;
+        }
+        if (tok.kind == Tok::Punct &&
+            (tok.text == "-" || tok.text == "~" || tok.text == "!" || tok.text == "+")) {
+            ++*p;
+            int64_t v = Primary(t, p, condition);
+            if (tok.text == "-") return -v;
+            if (tok.text == "~") return ~v & 0xFFFFFFFF;
+            if (tok.text == "!") return !v;
+            return v;
+        }
+        if (tok.kind == Tok::Word && condition) {
+            ++*p;
+            return 0;
+        }
+        if (tok.kind == Tok::Word)
+            Fail(tok.file, tok.line, "'" + tok.text + "' is not defined as a number");
+        Fail(tok.file, tok.line, "a number was expected");
+    }
+
+    int64_t Expression(const std::vector<Token>& t, size_t* p, bool condition, int minPrec = 1) {
+        int64_t lhs = Primary(t, p, condition);
+        for (;;) {
+            const Token& op = t[*p];
+            int prec = op.kind == Tok::Punct ? Precedence(op.text) : 0;
+            if (prec < minPrec || prec == 0) return lhs;
+            ++*p;
+            int64_t rhs = Expression(t, p, condition, prec + 1);
+            const std::string& o = op.text;
+            if ((o == "/" || o == "%") && rhs == 0) Fail(op.file, op.line, "division by zero");
+            if (o == "+")
+                lhs += rhs;
+            else if (o == "-")
+                lhs -= rhs;
+            else if (o == "*")
+                lhs *= rhs;
+            else if (o == "/")
+                lhs /= rhs;
+            else if (o == "%")
+                lhs %= rhs;
+            else if (o == "<<")
+                lhs = (rhs >= 0 && rhs < 32) ? (lhs << rhs) : 0;
+            else if (o == ">>")
+                lhs = (rhs >= 0 && rhs < 32) ? (lhs >> rhs) : 0;
+            else if (o == "&")
+                lhs &= rhs;
+            else if (o == "^")
+                lhs ^= rhs;
+            else if (o == "|")
+                lhs |= rhs;
+            else if (o == "&&")
+                lhs = lhs && rhs;
+            else if (o == "||")
+                lhs = lhs || rhs;
+            else if (o == "==")
+                lhs = lhs == rhs;
+            else if (o == "!=")
+                lhs = lhs != rhs;
+            else if (o == "<")
+                lhs = lhs < rhs;
+            else if (o == ">")
+                lhs = lhs > rhs;
+            else if (o == "<=")
+                lhs = lhs <= rhs;
+            else if (o == ">=")
+                lhs = lhs >= rhs;
+            lhs &= 0xFFFFFFFF;
+            if (lhs & 0x80000000) lhs -= 0x100000000LL;
+        }
+    }
+
+    // Statement reading over the expanded tokens.
+    const Token& Peek() {
+        static Token end;
+        if (pos_ < tokens_.size()) return tokens_[pos_];
+        end.kind = Tok::End;
+        end.file = tokens_.empty() ? "" : tokens_.back().file;
+        end.line = tokens_.empty() ? 0 : tokens_.back().line;
+        return end;
+    }
+    Token Next() {
+        Token t = Peek();
+        if (pos_ < tokens_.size()) ++pos_;
+        return t;
+    }
+    bool IsWord(const Token& t, const char* word) const {
+        return t.kind == Tok::Word && Upper(t.text) == word;
+    }
+    bool IsBegin(const Token& t) const {
+        return IsWord(t, "BEGIN") || (t.kind == Tok::Punct && t.text == "{");
+    }
+    bool IsEnd(const Token& t) const {
+        return IsWord(t, "END") || (t.kind == Tok::Punct && t.text == "}");
+    }
+
+    int64_t NumberExpression() {
+        std::vector<Token> slice;
+        size_t start = pos_;
+        int depth = 0;
+        // An expression runs while tokens alternate between operands and operators.
+        bool wantOperand = true;
+        while (pos_ < tokens_.size()) {
+            const Token& t = tokens_[pos_];
+            if (wantOperand) {
+                if (t.kind == Tok::Punct && (t.text == "(")) {
+                    ++depth;
+                    ++pos_;
+                    continue;
+                }
+                if (t.kind == Tok::Punct &&
+                    (t.text == "-" || t.text == "~" || t.text == "+" || t.text == "!")) {
+                    ++pos_;
+                    continue;
+                }
+                if (t.kind == Tok::Number || t.kind == Tok::Word) {
+                    ++pos_;
+                    wantOperand = false;
+                    continue;
+                }
+                break;
+            }
+            if (t.kind == Tok::Punct && t.text == ")" && depth > 0) {
+                --depth;
+                ++pos_;
+                continue;
+            }
+            if (t.kind == Tok::Punct && Precedence(t.text) > 0) {
+                ++pos_;
+                wantOperand = true;
+                continue;
+            }
+            break;
+        }
+        slice.assign(tokens_.begin() + static_cast<long>(start),
+                     tokens_.begin() + static_cast<long>(pos_));
+        Token end;
+        end.kind = Tok::End;
+        end.file = Peek().file;
+        end.line = Peek().line;
+        if (slice.empty()) Fail(end.file, end.line, "a number was expected");
+        slice.push_back(end);
+        size_t p = 0;
+        int64_t v = Expression(slice, &p, false);
+        if (p + 1 != slice.size())
+            Fail(slice[p].file, slice[p].line, "unexpected '" + slice[p].text + "'");
+        return v;
+    }
+
+    Key ReadKey(const char* what) {
+        const Token& t = Peek();
+        Key k;
+        if (t.kind == Tok::String) {
+            k.text = Upper(Next().text);
+            if (k.text.empty()) Fail(t.file, t.line, std::string("empty ") + what);
+            return k;
+        }
+        if (t.kind == Tok::Word) {
+            k.text = Upper(Next().text);
+            return k;
+        }
+        Token at = t;
+        int64_t v = NumberExpression();
+        if (v < 1 || v > 0xFFFF) Fail(at.file, at.line, std::string(what) + " must be 1 to 65535");
+        k.id = static_cast<uint16_t>(v);
+        return k;
+    }
+
+    void SkipMemoryOptions() {
+        static const std::set<std::string> options = {"PRELOAD",  "LOADONCALL",  "FIXED",
+                                                      "MOVEABLE", "DISCARDABLE", "PURE",
+                                                      "IMPURE",   "SHARED",      "NONSHARED"};
+        while (Peek().kind == Tok::Word && options.count(Upper(Peek().text))) Next();
+    }
+
+    void SkipLanguageAndOptions() {
+        for (;;) {
+            const Token& t = Peek();
+            if (IsWord(t, "LANGUAGE")) {
+                Next();
+                NumberExpression();
+                if (Peek().text == ",") Next();
+                NumberExpression();
+            } else if (IsWord(t, "VERSION") || IsWord(t, "CHARACTERISTICS")) {
+                Next();
+                NumberExpression();
+            } else {
+                return;
+            }
+        }
+    }
+
+    void StringTable() {
+        Token start = Next();
+        SkipMemoryOptions();
+        SkipLanguageAndOptions();
+        if (!IsBegin(Peek())) Fail(start.file, start.line, "STRINGTABLE needs BEGIN");
+        Next();
+        for (;;) {
+            const Token& t = Peek();
+            if (t.kind == Tok::End) Fail(start.file, start.line, "STRINGTABLE has no END");
+            if (IsEnd(t)) {
+                Next();
+                return;
+            }
+            Token at = t;
+            int64_t id = NumberExpression();
+            if (id < 0 || id > 0xFFFF) Fail(at.file, at.line, "a string id must be 0 to 65535");
+            if (Peek().text == ",") Next();
+            if (Peek().kind != Tok::String) Fail(at.file, at.line, "a string id needs its text");
+            std::string text;
+            while (Peek().kind == Tok::String) text += Next().text;
+            if (text.find('\0') != std::string::npos)
+                Fail(at.file, at.line, "a string may not hold a NUL");
+            for (const String& s : script_->strings)
+                if (s.id == id)
+                    Fail(at.file, at.line, "string " + std::to_string(id) + " is defined twice");
+            script_->strings.push_back(String{static_cast<uint16_t>(id), text});
+        }
+    }
+
+    std::vector<uint8_t> InlineData(const Token& at) {
+        Next();  // BEGIN
+        std::vector<uint8_t> bytes;
+        for (;;) {
+            const Token& t = Peek();
+            if (t.kind == Tok::End) Fail(at.file, at.line, "the data have no END");
+            if (IsEnd(t)) {
+                Next();
+                return bytes;
+            }
+            if (t.text == ",") {
+                Next();
+                continue;
+            }
+            if (t.kind == Tok::String) {
+                std::string s = Next().text;
+                bytes.insert(bytes.end(), s.begin(), s.end());
+                continue;
+            }
+            bool isLong = t.isLong;
+            int64_t v = NumberExpression();
+            bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+            bytes.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+            if (isLong) {
+                bytes.push_back(static_cast<uint8_t>((v >> 16) & 0xFF));
+                bytes.push_back(static_cast<uint8_t>((v >> 24) & 0xFF));
+            }
+        }
+    }
+
+    void FileResource(Entry entry, const std::string& kind, const Token& at) {
+        const Token& f = Peek();
+        if (f.kind != Tok::String && f.kind != Tok::Word)
+            Fail(at.file, at.line, kind + " needs a file name");
+        std::string name = Next().text;
+        std::replace(name.begin(), name.end(), '\\', '/');
+        std::string found = Find(name, at.file, false);
+        if (found.empty())
+            Fail(at.file, at.line,
+                 "cannot open the file '" + name + "' named by " + kind + " " +
+                     (entry.name.text.empty() ? std::to_string(entry.name.id) : entry.name.text));
+        std::string bytes;
+        if (!ReadFile(found, &bytes)) Fail(at.file, at.line, "cannot read the file '" + name + "'");
+        AddDependency(found);
+        entry.path = fs::absolute(found).lexically_normal().string();
+        entry.offset = 0;
+        entry.size = bytes.size();
+        auto le16 = [&](size_t i) {
+            return static_cast<unsigned>(static_cast<uint8_t>(bytes[i]) |
+                                         (static_cast<uint8_t>(bytes[i + 1]) << 8));
+        };
+        auto le32 = [&](size_t i) { return le16(i) | (le16(i + 2) << 16); };
+        if (kind == "ICON" || kind == "CURSOR") {
+            unsigned want = kind == "ICON" ? 1 : 2;
+            bool ok = bytes.size() >= 6 && le16(0) == 0 && le16(2) == want && le16(4) > 0 &&
+                      6 + 16ull * le16(4) <= bytes.size();
+            for (unsigned i = 0; ok && i < le16(4); ++i) {
+                uint64_t size = le32(6 + 16 * i + 8), off = le32(6 + 16 * i + 12);
+                ok = off + size <= bytes.size();
+            }
+            if (!ok)
+                Fail(at.file, at.line,
+                     "'" + name + "' is not " + (want == 1 ? "an icon" : "a cursor") + " file");
+        } else if (kind == "BITMAP") {
+            if (bytes.size() < 14 + 40 || bytes[0] != 'B' || bytes[1] != 'M')
+                Fail(at.file, at.line, "'" + name + "' is not a bitmap file");
+            // The resource holds the bitmap without its file header, as the system keeps it.
+            entry.offset = 14;
+            entry.size = bytes.size() - 14;
+        }
+        if (entry.size > 0x7FFFFFFF) Fail(at.file, at.line, "'" + name + "' is too large to embed");
+        for (char c : entry.path)
+            if (c == '"' || c == '\\' || c == '\n')
+                Fail(at.file, at.line,
+                     "the path of '" + name + "' has characters the build cannot embed");
+        AddEntry(std::move(entry), at);
+    }
+
+    void AddEntry(Entry entry, const Token& at) {
+        for (const Entry& e : script_->entries)
+            if (e.type == entry.type && e.name == entry.name)
+                Fail(at.file, at.line, "this resource is already defined at " + e.where);
+        entry.where = at.file + ":" + std::to_string(at.line);
+        script_->entries.push_back(std::move(entry));
+    }
+
+    void Statement() {
+        const Token& first = Peek();
+        if (IsWord(first, "STRINGTABLE")) return StringTable();
+        if (IsWord(first, "LANGUAGE") || IsWord(first, "VERSION") ||
+            IsWord(first, "CHARACTERISTICS")) {
+            SkipLanguageAndOptions();
+            return;
+        }
+        Token at = first;
+        Entry entry;
+        entry.name = ReadKey("a resource name");
+        const Token& typeToken = Peek();
+        if (typeToken.kind == Tok::End) Fail(at.file, at.line, "a resource name without a type");
+        std::string kind;
+        if (typeToken.kind == Tok::Word) {
+            kind = Upper(typeToken.text);
+            static const std::set<std::string> later = {
+                "DIALOG",       "DIALOGEX", "MENU", "MENUEX",  "ACCELERATORS", "VERSIONINFO",
+                "MESSAGETABLE", "FONT",     "HTML", "TOOLBAR", "DLGINIT",      "TEXTINCLUDE"};
+            if (later.count(kind))
+                Fail(at.file, at.line,
+                     kind + " resources are not supported by this resource compiler yet");
+        }
+        if (kind == "ICON") {
+            Next();
+            entry.type.id = kTypeGroupIcon;
+        } else if (kind == "CURSOR") {
+            Next();
+            entry.type.id = kTypeGroupCursor;
+        } else if (kind == "BITMAP") {
+            Next();
+            entry.type.id = kTypeBitmap;
+        } else if (kind == "RCDATA") {
+            Next();
+            entry.type.id = kTypeRcData;
+        } else {
+            entry.type = ReadKey("a resource type");
+            kind = entry.type.text.empty() ? std::to_string(entry.type.id) : entry.type.text;
+        }
+        SkipMemoryOptions();
+        SkipLanguageAndOptions();
+        if (IsBegin(Peek())) {
+            if (kind == "ICON" || kind == "CURSOR" || kind == "BITMAP")
+                Fail(at.file, at.line, kind + " data must come from a file");
+            entry.bytes = InlineData(at);
+            entry.inlineData = true;
+            entry.size = entry.bytes.size();
+            AddEntry(std::move(entry), at);
+            return;
+        }
+        FileResource(std::move(entry), kind, at);
+    }
+
+    const Options& options_;
+    Script* script_;
+    std::map<std::string, std::vector<Token>> macros_;
+    std::set<std::string> functionMacros_;
+    std::vector<Token> tokens_;
+    size_t pos_ = 0;
+};
+
+}  // namespace
+
+bool ReadScript(const std::string& path, const Options& options, Script* out, std::string* error) {
+    *out = Script{};
+    try {
+        Reader reader(options, out);
+        reader.ReadFileTokens(path, false, 0);
+        reader.Parse();
+    } catch (const Failure& f) {
+        *error = f.message;
+        return false;
+    } catch (const std::exception& e) {
+        *error = path + ": error: " + e.what();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace rc
