@@ -38,5 +38,9 @@ void Mark(int x, int y, int w, int h);
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 constexpr int kMaxNesting = 8;  // nested calls deeper than this run nothing
+// Nested calls one page may make in all, however deep; the calls after that run nothing. Without
+// it a page calling itself a few times would run its pages exponentially often.
+constexpr int kCallBudget = 64;
+int& CallBudget();
 
 }  // namespace ttm_internal

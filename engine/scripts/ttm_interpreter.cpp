@@ -85,6 +85,11 @@ void TraceInstruction(uint16_t op, const TtmOpcodeInfo* info, int operands, bool
 
 namespace ttm_internal {
 
+int& CallBudget() {
+    static int budget = 0;
+    return budget;
+}
+
 TtmSequence& Sequence() {
     return g_state.sequence ? *g_state.sequence : g_scratchSequence;
 }
@@ -252,6 +257,7 @@ int TtmRunPage(int16_t page) {
     TtmScript* script = TtmCurrentScript();
     if (!script || !script->pageTable || page < 0 || page >= script->pageCount) return 0;
     if (!script->pageTable[page]) return 0;
+    ttm_internal::CallBudget() = ttm_internal::kCallBudget;
     ttm_internal::RunPage(script, page);
     return 1;
 }

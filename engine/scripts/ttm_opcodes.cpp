@@ -35,10 +35,11 @@ void OpJump() {
 void OpCall() {
     TtmInterpreterState& st = St();
     const int16_t x = A(1), y = A(2), tag = A(3);
-    if (st.depth >= kMaxNesting) {
+    if (st.depth >= kMaxNesting || CallBudget() <= 0) {
         Trace("Nested call to tag %d is too deep\n", tag);
         return;
     }
+    CallBudget()--;
     st.depth++;
     st.nestX = x;
     st.nestY = y;

@@ -107,6 +107,16 @@ TEST_F(TtmRunTest, ACallOfItselfStopsAtTheNestingLimit) {
     EXPECT_EQ(TtmState().pageDelay, 2);
 }
 
+TEST_F(TtmRunTest, NestedCallsOfOnePageHaveABudget) {
+    std::string page = "page 0\n    SEQUENCE 1\n    PIXEL 1 1\n";
+    for (int i = 0; i < 10; ++i) page += "    CALL 0 0 1\n";
+    Load(page);  // ten calls of itself, eight deep, would be 10^8 pages
+    ASSERT_EQ(Run(0), 1);
+    EXPECT_EQ(marks.size(), 65u);  // the page itself and 64 calls
+    ASSERT_EQ(Run(0), 1);          // the budget is per page run
+    EXPECT_EQ(marks.size(), 130u);
+}
+
 TEST_F(TtmRunTest, AJumpNamesThePageOfItsTag) {
     Load(R"(page 0
     SEQUENCE 1
