@@ -103,7 +103,8 @@ void BM_Frame(benchmark::State& state) {
     gRects = rects / static_cast<double>(state.iterations());
     state.counters["rects_queued"] = gRects;
 }
-BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+// Repeated, and compared by the medians: the machines are shared and single runs wander.
+BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_SceneMemcpy(benchmark::State& state) {
     std::vector<uint32_t> from(kSceneWidth * kSceneHeight, 0x00336699), to(from.size());
@@ -113,17 +114,23 @@ void BM_SceneMemcpy(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_SceneMemcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneMemcpy)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Keeps the per-iteration times of both so the ratio can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            double ns = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
-            if (run.benchmark_name().rfind("BM_Frame", 0) == 0) gFrameNs = ns;
-            if (run.benchmark_name().rfind("BM_SceneMemcpy", 0) == 0) gCopyNs = ns;
+            // The median of the repetitions, or the single run when there are none.
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!median && run.run_type != Run::RT_Iteration) continue;
+            if (run.iterations == 0) continue;
+            double ns = run.GetAdjustedRealTime() * 1000.0;  // reported in microseconds
+            if (run.run_name.function_name == "BM_Frame") gFrameNs = ns;
+            if (run.run_name.function_name == "BM_SceneMemcpy") gCopyNs = ns;
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -12,8 +12,7 @@ namespace graphics_detail {
 // The pixels of a surface (kSceneWidth per row, top row first, 0x00RRGGBB), or null when the
 // surface is not open, its bitmap does not give them, or direct access is off.
 uint32_t* SurfaceBits(Surface surface);
-// Copies count pixels. Out of line on purpose: inlined, short copies of unknown length become a
-// string move instruction that is slow to start; the library's copy is not.
+// Copies count pixels (kept out of line, see pixel_copy.cpp).
 void CopyPixels(uint32_t* to, const uint32_t* from, size_t count);
 // Whether a clip region is installed on the surfaces now.
 bool ClipApplied();

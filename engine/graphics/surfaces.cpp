@@ -303,10 +303,6 @@ bool ClipApplied() {
     return gClipApplied;
 }
 
-void CopyPixels(uint32_t* to, const uint32_t* from, size_t count) {
-    std::memcpy(to, from, count * sizeof(uint32_t));
-}
-
 void SetColorTable(const ColorEntry* table) {
     gColorTable = table ? table : kBuiltInColors;
 }

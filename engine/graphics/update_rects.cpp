@@ -18,6 +18,7 @@ struct PoolBlock {
 PoolBlock* gBlocks = nullptr;
 UpdateRect* gFree = nullptr;
 UpdateRect* gHeads[kUpdateListHeads] = {};
+int gLengths[kUpdateListHeads] = {};  // records in each list, so a merge walk needs no count
 
 bool GrowPool(int n) {
     n = (n + kUpdatePoolGrowth - 1) / kUpdatePoolGrowth * kUpdatePoolGrowth;
@@ -63,6 +64,7 @@ void ReleaseList(int head) {
         r = next;
     }
     gHeads[head] = nullptr;
+    gLengths[head] = 0;
 }
 
 // Pixel x and width to 8-pixel columns: the column holding x, and enough columns to reach x + w.
@@ -71,31 +73,14 @@ void ToColumns(int x, int w, int* column, int* columns) {
     *columns = (w + (x - *column * 8) + 7) / 8;
 }
 
-int Area(const UpdateRect& r) {
-    return r.columns * r.height;
-}
-
-// Grows `into` to the bounding rectangle of both when that wastes at most 20 column-rows.
-bool TryMerge(UpdateRect* into, const UpdateRect& r) {
-    int left = std::min(into->column, r.column);
-    int top = std::min(into->y, r.y);
-    int right = std::max(into->column + into->columns, r.column + r.columns);
-    int bottom = std::max(into->y + into->height, r.y + r.height);
-    int united = (right - left) * (bottom - top);
-    if (Area(r) + Area(*into) + kUpdateMergeWaste < united) return false;
-    into->column = static_cast<int16_t>(left);
-    into->y = static_cast<int16_t>(top);
-    into->columns = static_cast<int16_t>(right - left);
-    into->height = static_cast<int16_t>(bottom - top);
-    into->area = static_cast<uint16_t>(united);
-    return true;
-}
-
 // Walks the list round and round, merging records into `fresh`, until every remaining record has
-// been compared with the rectangle as it stands after the last merge.
+// been compared with the rectangle as it stands after the last merge. Two rectangles merge into
+// their bounding rectangle when that wastes at most 20 column-rows.
 void MergeInto(int head, UpdateRect* fresh) {
-    int remaining = 0;
-    for (UpdateRect* r = gHeads[head]; r; r = r->next) remaining++;
+    int left = fresh->column, top = fresh->y;
+    int right = left + fresh->columns, bottom = top + fresh->height;
+    int area = fresh->area;
+    int remaining = gLengths[head];
     int sinceMerge = 0;
     UpdateRect* prev = nullptr;
     UpdateRect* r = gHeads[head];
@@ -105,7 +90,16 @@ void MergeInto(int head, UpdateRect* fresh) {
             r = gHeads[head];
         }
         UpdateRect* next = r->next;
-        if (TryMerge(fresh, *r)) {
+        int uLeft = std::min<int>(left, r->column), uTop = std::min<int>(top, r->y);
+        int uRight = std::max<int>(right, r->column + r->columns);
+        int uBottom = std::max<int>(bottom, r->y + r->height);
+        int united = (uRight - uLeft) * (uBottom - uTop);
+        if (r->area + area + kUpdateMergeWaste >= united) {
+            left = uLeft;
+            top = uTop;
+            right = uRight;
+            bottom = uBottom;
+            area = united;
             if (prev)
                 prev->next = next;
             else
@@ -113,6 +107,7 @@ void MergeInto(int head, UpdateRect* fresh) {
             r->next = gFree;
             gFree = r;
             remaining--;
+            gLengths[head]--;
             sinceMerge = 0;
         } else {
             sinceMerge++;
@@ -120,6 +115,11 @@ void MergeInto(int head, UpdateRect* fresh) {
         }
         r = next;
     }
+    fresh->column = static_cast<int16_t>(left);
+    fresh->y = static_cast<int16_t>(top);
+    fresh->columns = static_cast<int16_t>(right - left);
+    fresh->height = static_cast<int16_t>(bottom - top);
+    fresh->area = static_cast<uint16_t>(area);
 }
 
 }  // namespace
@@ -137,6 +137,7 @@ void UpdatePoolFree() {
     }
     gFree = nullptr;
     std::fill(std::begin(gHeads), std::end(gHeads), nullptr);
+    std::fill(std::begin(gLengths), std::end(gLengths), 0);
 }
 
 void QueueUpdate(int x, int y, int w, int h, Surface source, Surface destination, int delay) {
@@ -186,6 +187,7 @@ void QueueUpdate(int x, int y, int w, int h, Surface source, Surface destination
     MergeInto(head, fresh);
     fresh->next = gHeads[head];
     gHeads[head] = fresh;
+    gLengths[head]++;
 }
 
 void FlushFrameUpdates() {
@@ -264,15 +266,13 @@ const UpdateRect* UpdateListHead(Surface source, Surface destination, int delay)
 }
 
 int UpdateListLength(Surface source, Surface destination, int delay) {
-    int n = 0;
-    for (const UpdateRect* r = UpdateListHead(source, destination, delay); r; r = r->next) n++;
-    return n;
+    int head = FindHead(source, destination, delay, false);
+    return head < 0 ? 0 : gLengths[head];
 }
 
 int UpdateQueuedCount() {
     int n = 0;
-    for (const UpdateRect* head : gHeads)
-        for (const UpdateRect* r = head; r; r = r->next) n++;
+    for (int length : gLengths) n += length;
     return n;
 }
 

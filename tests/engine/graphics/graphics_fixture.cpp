@@ -109,6 +109,10 @@ ArchiveFolder::~ArchiveFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+std::string PathName(const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "Direct" : "RasterOps";
+}
+
 uint32_t Rgb(int r, int g, int b) {
     return static_cast<uint32_t>(r << 16 | g << 8 | b);
 }
@@ -132,7 +136,7 @@ void SurfacesTest::SetUp() {
     UpdatePoolFree();
     SetFlipEnabled(true);
     SmallHeapSetCapacity(0);
-    SurfacesSetDirectAccess(std::getenv("NODIRECT") == nullptr);
+    SurfacesSetDirectAccess(direct_);
     ASSERT_TRUE(SurfacesOpen(2));
     window_ = CreateCompatibleDC(SurfaceDC(Surface::Front));
     windowBitmap_ = CreateCompatibleBitmap(SurfaceDC(Surface::Front), 800, 600);
@@ -144,6 +148,7 @@ void SurfacesTest::SetUp() {
 }
 
 void SurfacesTest::TearDown() {
+    SurfacesSetDirectAccess(true);
     SurfacesSetPresentDC(nullptr);
     SurfacesSetPresentObserver(nullptr);
     SurfacesSetWindowSize(0, 0);

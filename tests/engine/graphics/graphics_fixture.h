@@ -73,10 +73,23 @@ class SurfacesTest : public ::testing::Test {
     void FillSurface(Surface surface, uint32_t rgb);
     void FillWindow(uint32_t rgb);
 
+    // Whether sprites and copies may work on the surface pixels directly (both ways are tested).
+    bool direct_ = true;
     HDC window_ = nullptr;
     HBITMAP windowBitmap_ = nullptr;
     HGDIOBJ windowPrevious_ = nullptr;
 };
+
+// Runs a fixture's tests once with direct pixel access and once through raster operations.
+template <typename Base>
+class BothPaths : public Base, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        this->direct_ = this->GetParam();
+        Base::SetUp();
+    }
+};
+std::string PathName(const ::testing::TestParamInfo<bool>& info);
 
 // The built-in colour of a colour value, as 0x00RRGGBB.
 uint32_t BuiltIn(int value);

@@ -19,7 +19,7 @@ using graphics_test::Rgb;
 using graphics_test::SheetMember;
 using graphics_test::SolidPicture;
 
-class SpritesTest : public graphics_test::SurfacesTest {
+class SpritesTest : public graphics_test::BothPaths<graphics_test::SurfacesTest> {
   protected:
     static constexpr uint32_t kGround = 0x102030;
 
@@ -54,7 +54,7 @@ Picture UpsideDown(const Picture& p) {
                           [&](int x, int y) { return p.at(x, p.height - 1 - y); });
 }
 
-TEST_F(SpritesTest, ASheetLoadsItsSpritesInOrderWithTheirSizes) {
+TEST_P(SpritesTest, ASheetLoadsItsSpritesInOrderWithTheirSizes) {
     std::vector<Picture> clouds = {Asymmetric(208, 74), Asymmetric(104, 34), Asymmetric(96, 17),
                                    Asymmetric(56, 20)};
     ArchiveFolder folder({SheetMember("CLOUDS.BMP", clouds),
@@ -82,7 +82,7 @@ TEST_F(SpritesTest, ASheetLoadsItsSpritesInOrderWithTheirSizes) {
     EXPECT_EQ(SheetCount(nullptr), 0);
 }
 
-TEST_F(SpritesTest, TransparentPixelsMaskOutAndOnlyColouredPixelsAreDrawn) {
+TEST_P(SpritesTest, TransparentPixelsMaskOutAndOnlyColouredPixelsAreDrawn) {
     Picture alternating = PatternPicture(16, 2, [](int x, int) { return x % 2 ? 5 : 0; });
     std::vector<uint8_t> packed = graphics_test::PackNibbles(alternating);
     std::vector<uint8_t> mask(MaskRowBytes(16) * 2);
@@ -110,7 +110,7 @@ TEST_F(SpritesTest, TransparentPixelsMaskOutAndOnlyColouredPixelsAreDrawn) {
     SheetRelease(sheet);
 }
 
-TEST_F(SpritesTest, MirroringRowsSwapsBytesAndNibbles) {
+TEST_P(SpritesTest, MirroringRowsSwapsBytesAndNibbles) {
     const uint8_t row[4] = {0x12, 0x34, 0x56, 0x78};
     uint8_t out[4];
     MirrorPixelRow(row, 8, out);
@@ -118,7 +118,7 @@ TEST_F(SpritesTest, MirroringRowsSwapsBytesAndNibbles) {
 }
 
 // The flips drawn through the ready-made mirrored pair and by mirroring while drawing agree.
-TEST_F(SpritesTest, FlagsGiveTheSamePictureWithAndWithoutMirroredCopies) {
+TEST_P(SpritesTest, FlagsGiveTheSamePictureWithAndWithoutMirroredCopies) {
     Picture p = Asymmetric(24, 9);
     ArchiveFolder folder({SheetMember("P.BMP", {p})});
     SpriteSheet* plain = SheetLoad("P.BMP", false);
@@ -164,7 +164,7 @@ TEST_F(SpritesTest, FlagsGiveTheSamePictureWithAndWithoutMirroredCopies) {
     SheetRelease(refused);
 }
 
-TEST_F(SpritesTest, StretchedSpritesScaleAndFlip) {
+TEST_P(SpritesTest, StretchedSpritesScaleAndFlip) {
     Picture p = PatternPicture(8, 2, [](int x, int y) { return x < 4 ? (y ? 3 : 0) : 9; });
     ArchiveFolder folder({SheetMember("S.BMP", {p})});
     SpriteSheet* sheet = SheetLoad("S.BMP");
@@ -179,7 +179,7 @@ TEST_F(SpritesTest, StretchedSpritesScaleAndFlip) {
     SheetRelease(sheet);
 }
 
-TEST_F(SpritesTest, ASpriteKeepsTheColoursOfItsLoadTimeAndTheClipApplies) {
+TEST_P(SpritesTest, ASpriteKeepsTheColoursOfItsLoadTimeAndTheClipApplies) {
     Picture p = SolidPicture(8, 4, 7);
     ArchiveFolder folder({SheetMember("S.BMP", {p}),
                           PaletteMember("P.PAL", {{}, {}, {}, {}, {}, {}, {}, {10, 20, 30}})});
@@ -205,7 +205,7 @@ TEST_F(SpritesTest, ASpriteKeepsTheColoursOfItsLoadTimeAndTheClipApplies) {
     SheetRelease(after);
 }
 
-TEST_F(SpritesTest, BrokenSheetsFailAndLeaveNoMemoryBehind) {
+TEST_P(SpritesTest, BrokenSheetsFailAndLeaveNoMemoryBehind) {
     using archive_tools::BuildChunks;
     using archive_tools::Container;
     using archive_tools::Leaf;
@@ -244,7 +244,7 @@ TEST_F(SpritesTest, BrokenSheetsFailAndLeaveNoMemoryBehind) {
 }
 
 // With little room in the small heap the work area is not lent and the sheet still loads.
-TEST_F(SpritesTest, ASheetLoadsWhenTheSmallHeapIsNearlyFull) {
+TEST_P(SpritesTest, ASheetLoadsWhenTheSmallHeapIsNearlyFull) {
     Picture p = Asymmetric(32, 48);
     ArchiveFolder folder({SheetMember("P.BMP", {p, p, p})});
     SmallHeapSetCapacity(SmallHeapInUse() + 2048);
@@ -255,5 +255,7 @@ TEST_F(SpritesTest, ASheetLoadsWhenTheSmallHeapIsNearlyFull) {
     ExpectDrawn(64, 64, p);
     SheetRelease(sheet);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, SpritesTest, ::testing::Bool(), graphics_test::PathName);
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 using graphics_test::BuiltIn;
 using graphics_test::Rgb;
 
-class UpdateRectsTest : public graphics_test::SurfacesTest {};
+class UpdateRectsTest : public graphics_test::BothPaths<graphics_test::SurfacesTest> {};
 
 struct Queued {
     int x, y, w, h;
@@ -24,7 +24,7 @@ std::vector<UpdateRect> ListOf(Surface source, Surface destination, int delay) {
     return out;
 }
 
-TEST_F(UpdateRectsTest, ARectangleIsWidenedToWholeColumnsAndCopiedAsSuch) {
+TEST_P(UpdateRectsTest, ARectangleIsWidenedToWholeColumnsAndCopiedAsSuch) {
     QueueUpdate(13, 5, 10, 4, Surface::Background, Surface::Composite, 0);
     std::vector<UpdateRect> list = ListOf(Surface::Background, Surface::Composite, 0);
     ASSERT_EQ(list.size(), 1u);
@@ -50,7 +50,7 @@ TEST_F(UpdateRectsTest, ARectangleIsWidenedToWholeColumnsAndCopiedAsSuch) {
 
 // Two equal rectangles `gap` columns apart on the same rows merge only when the gap costs at most
 // 20 column-rows.
-TEST_F(UpdateRectsTest, NeighboursMergeOnlyWhenTheWasteIsAtMostTwentyColumnRows) {
+TEST_P(UpdateRectsTest, NeighboursMergeOnlyWhenTheWasteIsAtMostTwentyColumnRows) {
     struct Case {
         int gapColumns, height;
         size_t records;
@@ -73,7 +73,7 @@ TEST_F(UpdateRectsTest, NeighboursMergeOnlyWhenTheWasteIsAtMostTwentyColumnRows)
 }
 
 // A merge can make an earlier refused neighbour worth merging: the walk goes round the list again.
-TEST_F(UpdateRectsTest, AGrownRectangleIsComparedAgainWithTheRecordsItPassed) {
+TEST_P(UpdateRectsTest, AGrownRectangleIsComparedAgainWithTheRecordsItPassed) {
     QueueUpdate(16, 10, 8, 19, Surface::Composite, Surface::Front, 0);  // C: column 2, rows 10..28
     QueueUpdate(0, 0, 16, 40, Surface::Composite, Surface::Front, 0);   // A: columns 0..1
     ASSERT_EQ(UpdateListLength(Surface::Composite, Surface::Front, 0), 2);
@@ -87,7 +87,7 @@ TEST_F(UpdateRectsTest, AGrownRectangleIsComparedAgainWithTheRecordsItPassed) {
     EXPECT_EQ(UpdateQueuedCount() + UpdateFreeCount(), UpdatePoolSize());
 }
 
-TEST_F(UpdateRectsTest, ClippingDropsOutsideRectanglesAndCutsStraddlingOnes) {
+TEST_P(UpdateRectsTest, ClippingDropsOutsideRectanglesAndCutsStraddlingOnes) {
     struct Case {
         bool clipOn;
         Queued in;
@@ -125,7 +125,7 @@ TEST_F(UpdateRectsTest, ClippingDropsOutsideRectanglesAndCutsStraddlingOnes) {
     }
 }
 
-TEST_F(UpdateRectsTest, ADelayOneRectangleSurvivesOneFlushAndIsCopiedAtTheNext) {
+TEST_P(UpdateRectsTest, ADelayOneRectangleSurvivesOneFlushAndIsCopiedAtTheNext) {
     FillSurface(Surface::Composite, BuiltIn(12));
     QueueUpdate(40, 40, 16, 16, Surface::Composite, Surface::Front, 1);
     FlushFrameUpdates();
@@ -141,7 +141,7 @@ TEST_F(UpdateRectsTest, ADelayOneRectangleSurvivesOneFlushAndIsCopiedAtTheNext) 
 
 // The frame model: what was drawn reaches the window this frame and again the next, and the
 // composite surface is back to the background right after it was shown.
-TEST_F(UpdateRectsTest, MarkDrawnShowsTheActorThenErasesItFromTheComposite) {
+TEST_P(UpdateRectsTest, MarkDrawnShowsTheActorThenErasesItFromTheComposite) {
     FillSurface(Surface::Background, BuiltIn(1));
     FillSurface(Surface::Composite, BuiltIn(1));
     DrawTarget = Surface::Composite;
@@ -163,7 +163,7 @@ TEST_F(UpdateRectsTest, MarkDrawnShowsTheActorThenErasesItFromTheComposite) {
     EXPECT_EQ(Pixel(Surface::Composite, 210, 110), BuiltIn(14)) << "permanent drawing stays";
 }
 
-TEST_F(UpdateRectsTest, CommitWholeSceneCopiesToTheBackgroundAndDropsThisFramesErasures) {
+TEST_P(UpdateRectsTest, CommitWholeSceneCopiesToTheBackgroundAndDropsThisFramesErasures) {
     FillSurface(Surface::Composite, BuiltIn(10));
     MarkDrawn(0, 0, 64, 64);
     CommitWholeScene();
@@ -175,7 +175,7 @@ TEST_F(UpdateRectsTest, CommitWholeSceneCopiesToTheBackgroundAndDropsThisFramesE
     EXPECT_EQ(DrawTarget, Surface::Front);
 }
 
-TEST_F(UpdateRectsTest, PendingOverlapIsStrictAndKeyedByDestinationAndDelay) {
+TEST_P(UpdateRectsTest, PendingOverlapIsStrictAndKeyedByDestinationAndDelay) {
     QueueUpdate(64, 64, 32, 32, Surface::Background, Surface::Composite, 0);  // columns 8..11
     struct Case {
         Queued q;
@@ -197,7 +197,7 @@ TEST_F(UpdateRectsTest, PendingOverlapIsStrictAndKeyedByDestinationAndDelay) {
             << c.q.x << "," << c.q.y << " " << c.q.w << "x" << c.q.h;
 }
 
-TEST_F(UpdateRectsTest, TwentyListHeadsAndAPoolThatGrowsByFive) {
+TEST_P(UpdateRectsTest, TwentyListHeadsAndAPoolThatGrowsByFive) {
     UpdatePoolFree();
     ASSERT_TRUE(UpdatePoolInit(7));
     EXPECT_EQ(UpdatePoolSize(), 10);
@@ -215,7 +215,7 @@ TEST_F(UpdateRectsTest, TwentyListHeadsAndAPoolThatGrowsByFive) {
     EXPECT_EQ(UpdatePoolSize(), 20);
 }
 
-TEST_F(UpdateRectsTest, TheSceneIsCentredInTheWindowOnceItsSizeIsKnown) {
+TEST_P(UpdateRectsTest, TheSceneIsCentredInTheWindowOnceItsSizeIsKnown) {
     FillSurface(Surface::Composite, BuiltIn(9));
     SurfacesSetWindowSize(800, 600);
     EXPECT_EQ(ScenePresentOffset().x, 80);
@@ -247,7 +247,7 @@ TEST_F(UpdateRectsTest, TheSceneIsCentredInTheWindowOnceItsSizeIsKnown) {
     EXPECT_EQ(ScenePresentOffset().y, -5);
 }
 
-TEST_F(UpdateRectsTest, PresentRectOnlyShowsWhenTheTargetIsTheFrontSurface) {
+TEST_P(UpdateRectsTest, PresentRectOnlyShowsWhenTheTargetIsTheFrontSurface) {
     FillSurface(Surface::Composite, BuiltIn(4));
     DrawSource = Surface::Composite;
     DrawTarget = Surface::Composite;
@@ -259,7 +259,7 @@ TEST_F(UpdateRectsTest, PresentRectOnlyShowsWhenTheTargetIsTheFrontSurface) {
     EXPECT_EQ(WindowPixel(16, 16), Rgb(1, 2, 3)) << "presented one to one, not widened";
 }
 
-TEST_F(UpdateRectsTest, CopyRectBetweenSurfacesAndItsDegenerateCases) {
+TEST_P(UpdateRectsTest, CopyRectBetweenSurfacesAndItsDegenerateCases) {
     FillSurface(Surface::Composite, BuiltIn(2));
     DrawSource = Surface::Composite;
     DrawTarget = Surface::Background;
@@ -276,7 +276,7 @@ TEST_F(UpdateRectsTest, CopyRectBetweenSurfacesAndItsDegenerateCases) {
     EXPECT_EQ(Pixel(Surface::Composite, 0, 0), BuiltIn(2));
 }
 
-TEST_F(UpdateRectsTest, TheFlushPutsBackTheCurrentSurfaces) {
+TEST_P(UpdateRectsTest, TheFlushPutsBackTheCurrentSurfaces) {
     DrawSource = Surface::Background;
     DrawTarget = Surface::Composite;
     MarkDrawn(0, 0, 32, 32);
@@ -285,5 +285,7 @@ TEST_F(UpdateRectsTest, TheFlushPutsBackTheCurrentSurfaces) {
     EXPECT_EQ(DrawSource, Surface::Background);
     EXPECT_EQ(DrawTarget, Surface::Composite);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, UpdateRectsTest, ::testing::Bool(), graphics_test::PathName);
 
 }  // namespace
