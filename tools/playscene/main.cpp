@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "or for N scene ticks (default 18750, five minutes), and prints how many frames it took.\n"
     "  --frames-every K --out FOLDER   write every K-th frame of the window as "
     "FOLDER/frame_NNNNN.png\n"
-    "  --sound-log FILE                write a line per sound played\n"
+    "  --sound-log FILE                write a line per sound played (ms since the start)\n"
     "Exit status: 0 the scene ended, 1 it was still busy at the limit, 2 bad input.\n";
 
 constexpr uint32_t kDefaultTicks = 18750;
@@ -42,6 +42,7 @@ struct Options {
 struct Run {
     Options options;
     uint32_t startTicks = 0;
+    uint64_t startMs = 0;
     long frames = 0;
     bool ended = false;
     bool captureFailed = false;
@@ -156,8 +157,8 @@ bool WriteSoundLog(const std::string& path) {
     if (!file) return false;
     for (const auto& play : platform::headless::Sounds()) {
         std::fprintf(file, "%llu ms sound %d %zu bytes%s\n",
-                     static_cast<unsigned long long>(play.timeMs), SoundNumber(play), play.bytes,
-                     play.cutOff ? " cut off" : "");
+                     static_cast<unsigned long long>(play.timeMs - g_run.startMs),
+                     SoundNumber(play), play.bytes, play.cutOff ? " cut off" : "");
     }
     return std::fclose(file) == 0;
 }
@@ -247,6 +248,7 @@ int main(int argc, char** argv) {
     } else {
         AdsStartScene(o.scene);
         g_run.startTicks = SceneTicks;
+        g_run.startMs = platform::headless::Now();
         SetTimer(hwnd, kFrameTimer, kFrameMs, nullptr);
         platform::headless::RunFor(0xFFFFFFFFull);
         const uint32_t ticks = SceneTicks - g_run.startTicks;

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 // Folders made by the tests, removed when all have run.
 class TempFolders : public ::testing::Environment {
-public:
+  public:
     static std::vector<fs::path>& List() {
         static std::vector<fs::path> list;
         return list;
@@ -254,7 +254,8 @@ TEST(PlaysceneProgram, PlaysASceneToItsEndAndWritesItsFrames) {
     // Two pages of 10 ticks at about 3 ticks a frame.
     EXPECT_GE(frames, 7);
     EXPECT_LE(frames, 10);
-    EXPECT_TRUE(fs::exists(work / "sounds.txt"));
+    // The page's sound plays once, on its first run: the first frame, 50 ms into the scene.
+    EXPECT_EQ(ReadText(work / "sounds.txt"), "50 ms sound 3 7436 bytes\n");
 
     Image first, last;
     ASSERT_TRUE(ReadPng(work / "frames" / "frame_00001.png", first));
