@@ -9,8 +9,8 @@
 #include "fuzz_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    EnterFuzzFolder("archive-chunks");
-    WriteFuzzFile("FUZZ.BIN", data, size);
+    FuzzFolder folder("archive-chunks");
+    FuzzFolder::Write("FUZZ.BIN", data, size);
     ArchiveResetForTests();  // no index here: the resource is a plain file
     ResStream s = ChunkOpen("FUZZ.BIN");
     if (!s) return 0;

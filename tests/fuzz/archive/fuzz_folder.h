@@ -1,27 +1,45 @@
-// A private current folder for a fuzz target, and writing a file into it.
+// Runs each input in a private current folder of the fuzz target (the archive reads its files
+// from the current folder) and goes back afterwards, so that libFuzzer's own relative paths
+// (corpus and artifacts) keep working.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
-inline void EnterFuzzFolder(const char* name) {
-    static bool entered = false;
-    if (entered) return;
-    entered = true;
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        (std::string("tide-fuzz-") + name + "-" +
-         std::to_string(reinterpret_cast<uintptr_t>(&entered) & 0xFFFFFF));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
-}
+class FuzzFolder {
+  public:
+    explicit FuzzFolder(const char* name) {
+        std::error_code ec;
+        previous_ = std::filesystem::current_path(ec);
+        std::filesystem::current_path(Folder(name), ec);
+    }
+    ~FuzzFolder() {
+        std::error_code ec;
+        std::filesystem::current_path(previous_, ec);
+    }
 
-inline void WriteFuzzFile(const char* name, const uint8_t* data, size_t size) {
-    std::FILE* file = std::fopen(name, "wb");
-    if (!file) return;
-    if (size) std::fwrite(data, 1, size, file);
-    std::fclose(file);
-}
+    static void Write(const char* file, const uint8_t* data, size_t size) {
+        std::FILE* out = std::fopen(file, "wb");
+        if (!out) return;
+        if (size) std::fwrite(data, 1, size, out);
+        std::fclose(out);
+    }
+
+  private:
+    // One folder per target, reused from run to run.
+    static const std::filesystem::path& Folder(const char* name) {
+        static const std::filesystem::path folder = [&] {
+            std::filesystem::path path =
+                std::filesystem::temp_directory_path() / (std::string("tide-fuzz-") + name);
+            std::error_code ec;
+            std::filesystem::create_directories(path, ec);
+            return path;
+        }();
+        return folder;
+    }
+
+    std::filesystem::path previous_;
+};

@@ -8,14 +8,14 @@
 #include "fuzz_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    EnterFuzzFolder("archive-index");
+    FuzzFolder folder("archive-index");
     if (size < 2) return 0;
     const size_t indexSize = std::min<size_t>(size - 2, data[0] | data[1] << 8);
     const uint8_t* index = data + 2;
     const uint8_t* rest = index + indexSize;
     const size_t restSize = size - 2 - indexSize;
-    WriteFuzzFile("RESOURCE.MAP", index, indexSize);
-    WriteFuzzFile("RESOURCE.001", rest, restSize);
+    FuzzFolder::Write("RESOURCE.MAP", index, indexSize);
+    FuzzFolder::Write("RESOURCE.001", rest, restSize);
     ArchiveResetForTests();
     ArchiveLoadIndex();
 

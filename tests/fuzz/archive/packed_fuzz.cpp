@@ -7,8 +7,8 @@
 #include "fuzz_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    EnterFuzzFolder("archive-packed");
-    WriteFuzzFile("FUZZ.BIN", data, size);
+    FuzzFolder folder("archive-packed");
+    FuzzFolder::Write("FUZZ.BIN", data, size);
     ArchiveResetForTests();
     ResStream s = ResOpen("FUZZ.BIN", "rb");
     if (!s) return 0;
