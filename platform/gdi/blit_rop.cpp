@@ -32,9 +32,81 @@ inline uint32_t EvalRop(uint8_t rop, uint32_t p, uint32_t s, uint32_t d) {
     return r & kRgbMask;
 }
 
+// Copies n words between rows that do not overlap. Long rows go in pieces of 1 KiB through the
+// C library's copy: for longer copies it (and the compiler's inline expansion of a fixed-size
+// copy) uses the string-move instruction, which slows to a crawl when the destination sits just
+// after the source modulo 4 KiB, as rows of two bitmaps often do. The call goes through a
+// pointer so that the compiler cannot expand it inline.
+void* (*volatile g_copy)(void*, const void*, size_t) = std::memcpy;
+
+inline void CopyWords(uint32_t* d, const uint32_t* s, int n) {
+    constexpr int kPiece = 256;
+    auto copy = g_copy;
+    while (n > kPiece) {
+        copy(d, s, kPiece * sizeof(uint32_t));
+        d += kPiece;
+        s += kPiece;
+        n -= kPiece;
+    }
+    copy(d, s, size_t(n) * sizeof(uint32_t));
+}
+
 }  // namespace
 
-void RopRow(uint8_t rop, uint32_t* d, const uint32_t* s, const uint32_t* p, int n) {
+namespace {
+
+// Eight words at a time in the compiler's portable vector type; the loops below work on these
+// blocks and finish the row word by word, and the same operation (a generic lambda) serves
+// both. The blocks never cross a function boundary that is not inlined, so the ABI note about
+// wide vectors does not apply.
+// (The compiler reports this note at the end of the file, so it stays off to the end.)
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef uint32_t Block __attribute__((vector_size(32)));
+constexpr int kBlock = 8;
+
+inline Block Load(const uint32_t* p) {
+    Block b;
+    std::memcpy(&b, p, sizeof b);
+    return b;
+}
+inline void Store(uint32_t* p, Block b) {
+    std::memcpy(p, &b, sizeof b);
+}
+
+// d[i] = op(d[i])
+template <class Op>
+inline void Apply(uint32_t* d, int n, Op op) {
+    int i = 0;
+    for (; i + kBlock <= n; i += kBlock) Store(d + i, op(Load(d + i)));
+    for (; i < n; ++i) d[i] = op(d[i]);
+}
+// d[i] = op(d[i], a[i]), two blocks per step so that loads and stores overlap.
+template <class Op>
+inline void Apply(uint32_t* d, const uint32_t* a, int n, Op op) {
+    int i = 0;
+    for (; i + 2 * kBlock <= n; i += 2 * kBlock) {
+        Block x0 = Load(d + i), x1 = Load(d + i + kBlock);
+        Block y0 = Load(a + i), y1 = Load(a + i + kBlock);
+        Store(d + i, op(x0, y0));
+        Store(d + i + kBlock, op(x1, y1));
+    }
+    for (; i + kBlock <= n; i += kBlock) Store(d + i, op(Load(d + i), Load(a + i)));
+    for (; i < n; ++i) d[i] = op(d[i], a[i]);
+}
+// d[i] = op(d[i], a[i], b[i])
+template <class Op>
+inline void Apply(uint32_t* d, const uint32_t* a, const uint32_t* b, int n, Op op) {
+    int i = 0;
+    for (; i + kBlock <= n; i += kBlock) Store(d + i, op(Load(d + i), Load(a + i), Load(b + i)));
+    for (; i < n; ++i) d[i] = op(d[i], a[i], b[i]);
+}
+
+}  // namespace
+
+// Built twice, for processors with 256-bit vectors and for all others; the loader picks one.
+__attribute__((target_clones("avx2", "default"))) void RopRow(uint8_t rop, uint32_t* d,
+                                                              const uint32_t* s, const uint32_t* p,
+                                                              int n) {
     if (n <= 0) return;
     switch (rop) {
         case 0x00:  // BLACKNESS
@@ -46,55 +118,55 @@ void RopRow(uint8_t rop, uint32_t* d, const uint32_t* s, const uint32_t* p, int 
         case 0xAA:  // destination unchanged
             return;
         case 0xCC:  // SRCCOPY
-            std::memmove(d, s, size_t(n) * sizeof(uint32_t));
+            CopyWords(d, s, n);
             return;
         case 0xEE:  // SRCPAINT
-            for (int i = 0; i < n; ++i) d[i] |= s[i];
+            Apply(d, s, n, [](auto x, auto y) { return x | y; });
             return;
         case 0x88:  // SRCAND
-            for (int i = 0; i < n; ++i) d[i] &= s[i];
+            Apply(d, s, n, [](auto x, auto y) { return x & y; });
             return;
         case 0x66:  // SRCINVERT
-            for (int i = 0; i < n; ++i) d[i] ^= s[i];
+            Apply(d, s, n, [](auto x, auto y) { return x ^ y; });
             return;
         case 0x22:  // destination AND NOT source
-            for (int i = 0; i < n; ++i) d[i] &= ~s[i];
+            Apply(d, s, n, [](auto x, auto y) { return x & ~y & kRgbMask; });
             return;
         case 0x44:  // SRCERASE
-            for (int i = 0; i < n; ++i) d[i] = s[i] & ~d[i] & kRgbMask;
+            Apply(d, s, n, [](auto x, auto y) { return y & ~x & kRgbMask; });
             return;
         case 0x33:  // NOTSRCCOPY
-            for (int i = 0; i < n; ++i) d[i] = ~s[i] & kRgbMask;
+            Apply(d, s, n, [](auto, auto y) { return ~y & kRgbMask; });
             return;
         case 0x11:  // NOTSRCERASE
-            for (int i = 0; i < n; ++i) d[i] = ~(s[i] | d[i]) & kRgbMask;
+            Apply(d, s, n, [](auto x, auto y) { return ~(x | y) & kRgbMask; });
             return;
         case 0xBB:  // MERGEPAINT
-            for (int i = 0; i < n; ++i) d[i] = (~s[i] | d[i]) & kRgbMask;
+            Apply(d, s, n, [](auto x, auto y) { return (~y | x) & kRgbMask; });
             return;
         case 0x55:  // DSTINVERT
-            for (int i = 0; i < n; ++i) d[i] = ~d[i] & kRgbMask;
+            Apply(d, n, [](auto x) { return ~x & kRgbMask; });
             return;
         case 0xF0:  // PATCOPY
             std::memcpy(d, p, size_t(n) * sizeof(uint32_t));
             return;
         case 0x0F:  // NOT pattern
-            for (int i = 0; i < n; ++i) d[i] = ~p[i] & kRgbMask;
+            Apply(d, p, n, [](auto, auto y) { return ~y & kRgbMask; });
             return;
         case 0x5A:  // PATINVERT
-            for (int i = 0; i < n; ++i) d[i] ^= p[i];
+            Apply(d, p, n, [](auto x, auto y) { return x ^ y; });
             return;
         case 0xA0:  // pattern AND destination
-            for (int i = 0; i < n; ++i) d[i] &= p[i];
+            Apply(d, p, n, [](auto x, auto y) { return x & y; });
             return;
         case 0xFA:  // pattern OR destination
-            for (int i = 0; i < n; ++i) d[i] |= p[i];
+            Apply(d, p, n, [](auto x, auto y) { return x | y; });
             return;
         case 0xC0:  // MERGECOPY
-            for (int i = 0; i < n; ++i) d[i] = p[i] & s[i];
+            Apply(d, s, p, n, [](auto, auto y, auto z) { return y & z; });
             return;
         case 0xFB:  // PATPAINT
-            for (int i = 0; i < n; ++i) d[i] = (p[i] | ~s[i] | d[i]) & kRgbMask;
+            Apply(d, s, p, n, [](auto x, auto y, auto z) { return (z | ~y | x) & kRgbMask; });
             return;
         default:
             break;
@@ -103,10 +175,48 @@ void RopRow(uint8_t rop, uint32_t* d, const uint32_t* s, const uint32_t* p, int 
     for (int i = 0; i < n; ++i) d[i] = EvalRop(rop, useP ? p[i] : 0, useS ? s[i] : 0, d[i]);
 }
 
+namespace {
+
+template <class Op>
+inline void EachRow(uint32_t* d, ptrdiff_t ds, const uint32_t* s, ptrdiff_t ss, int n, int rows,
+                    Op op) {
+    for (int r = 0; r < rows; ++r, d += ds, s += ss) Apply(d, s, n, op);
+}
+
+}  // namespace
+
+__attribute__((target_clones("avx2", "default"))) void RopRows(uint8_t rop, uint32_t* d,
+                                                               ptrdiff_t dstride, const uint32_t* s,
+                                                               ptrdiff_t sstride, int n, int rows) {
+    if (n <= 0) return;
+    switch (rop) {
+        case 0xCC:
+            for (int r = 0; r < rows; ++r, d += dstride, s += sstride) CopyWords(d, s, n);
+            return;
+        case 0xEE:
+            EachRow(d, dstride, s, sstride, n, rows, [](auto x, auto y) { return x | y; });
+            return;
+        case 0x88:
+            EachRow(d, dstride, s, sstride, n, rows, [](auto x, auto y) { return x & y; });
+            return;
+        case 0x66:
+            EachRow(d, dstride, s, sstride, n, rows, [](auto x, auto y) { return x ^ y; });
+            return;
+        case 0x22:
+            EachRow(d, dstride, s, sstride, n, rows,
+                    [](auto x, auto y) { return x & ~y & kRgbMask; });
+            return;
+        default:
+            for (int r = 0; r < rows; ++r, d += dstride, s += sstride)
+                RopRow(rop, d, s, nullptr, n);
+            return;
+    }
+}
+
 void MonoToColourRow(const uint32_t* s, uint32_t* out, int n, uint32_t text, uint32_t bk) {
     // Monochrome words are all zeros or all ones in their colour bits, so the choice between
     // the two colours is a mask.
-    for (int i = 0; i < n; ++i) out[i] = ((s[i] & bk) | (~s[i] & text)) & kRgbMask;
+    Apply(out, s, n, [=](auto, auto y) { return ((y & bk) | (~y & text)) & kRgbMask; });
 }
 
 void ColourToMonoRow(const uint32_t* s, uint32_t* out, int n, uint32_t bk) {
@@ -216,6 +326,8 @@ Converter MakeConverter(Dc* dest, const Surface& ds, const Source& src) {
         c.mode = Converter::MonoToColour;
         c.text = ResolveColour(dest, dest->st.textColour);
         c.bk = ResolveColour(dest, dest->st.bkColour);
+        // Black text on white, the usual state for masks, maps the words onto themselves.
+        if (c.text == 0 && c.bk == kMonoWhite) c.mode = Converter::Same;
     } else if (!src.surface.mono && ds.mono) {
         c.mode = Converter::ColourToMono;
         c.bk = ResolveColour(src.dc, src.dc->st.bkColour);
@@ -280,6 +392,13 @@ BOOL Blit(HDC destHandle, int x, int y, int w, int h, HDC srcHandle, int sx, int
         }
         uint32_t* pbuf = useP ? Grow(sc.b, n) : nullptr;
         uint32_t* cbuf = useS ? Grow(sc.a, n) : nullptr;
+        if (useS && !useP && !overlap && conv.mode == Converter::Same) {
+            // The common case, source rows straight into destination rows.
+            RopRows(rop, t.surface.Row(r.top) + r.left, t.surface.stride,
+                    src.surface.Row(r.top + shiftY) + r.left + shiftX, src.surface.stride, n,
+                    r.Height());
+            continue;
+        }
         for (int yy = r.top; yy < r.bottom; ++yy) {
             const uint32_t* s = nullptr;
             if (useS) {

@@ -229,12 +229,37 @@ int ScreenHeight();
 // The surface a DC draws on, or an invalid surface.
 Surface DcSurface(Dc* dc);
 
+// A list of clip rectangles that keeps the usual one or two in place, so that resolving a DC
+// for a drawing call allocates nothing.
+class ClipList {
+  public:
+    void push_back(const IRect& r) {
+        if (count_ < kInline)
+            inline_[count_] = r;
+        else {
+            if (count_ == kInline) more_.assign(inline_.begin(), inline_.end());
+            more_.push_back(r);
+        }
+        ++count_;
+    }
+    bool empty() const { return count_ == 0; }
+    size_t size() const { return count_; }
+    const IRect* begin() const { return count_ <= kInline ? inline_.data() : more_.data(); }
+    const IRect* end() const { return begin() + count_; }
+
+  private:
+    static constexpr size_t kInline = 4;
+    std::array<IRect, kInline> inline_{};
+    std::vector<IRect> more_;
+    size_t count_ = 0;
+};
+
 // Where a DC's drawing lands: its surface, the offset from DC to surface coordinates, and the
 // clip rectangles in surface coordinates.
 struct Target {
     Surface surface;
     int dx = 0, dy = 0;
-    std::vector<IRect> clips;
+    ClipList clips;
     bool Valid() const { return surface.Valid() && !clips.empty(); }
 };
 Target MakeTarget(Dc* dc);
@@ -272,6 +297,10 @@ inline bool RopUsesPattern(uint8_t rop) {
 // Applies a ternary operation to n words: d = rop(p, s, d). s may be null when unused; p is a
 // row of n pattern words or null when unused.
 void RopRow(uint8_t rop, uint32_t* d, const uint32_t* s, const uint32_t* p, int n);
+
+// The same for `rows` rows of source and destination (strides in words), no pattern.
+void RopRows(uint8_t rop, uint32_t* d, ptrdiff_t dstride, const uint32_t* s, ptrdiff_t sstride,
+             int n, int rows);
 
 // The pattern a brush paints on a target: one colour, or a tile aligned to the brush origin.
 struct Paint {

@@ -59,7 +59,7 @@ void GlyphRow(const Font* f, unsigned char c, int row, std::vector<uint8_t>* out
 // Limits a target's clips to a rectangle in DC coordinates.
 void ClipTo(Target* t, const IRect& r) {
     IRect s{r.left + t->dx, r.top + t->dy, r.right + t->dx, r.bottom + t->dy};
-    std::vector<IRect> kept;
+    ClipList kept;
     for (const IRect& c : t->clips) {
         IRect q = Intersect(c, s);
         if (!q.Empty()) kept.push_back(q);
