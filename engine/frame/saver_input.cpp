@@ -64,7 +64,11 @@ void EndSaverRequest() {
     if (!allowed) allowed = PasswordPrompt();
     if (allowed) {
         LRESULT result = SendMessageA(Frame.mainWindow, WM_CLOSE, 0, 0);
-        if (!PendingError.stringId) ExitProcess(static_cast<UINT>(result));
+        // The process ends only once the window is really gone. When the request came from the
+        // window's own destruction (it loses the activation first), ending here would skip
+        // WM_DESTROY and lose the settings; the message loop ends the program instead.
+        if (!PendingError.stringId && !IsWindow(Frame.mainWindow))
+            ExitProcess(static_cast<UINT>(result));
     } else {
         MessageBeep(MB_ICONEXCLAMATION);
     }

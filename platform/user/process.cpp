@@ -96,6 +96,12 @@ void ReleaseAllInstanceLocks() {
 void WINAPI ExitProcess(UINT exitCode) {
     if (platform::HeadlessRunActive())
         throw platform::HeadlessProgramExit{static_cast<int>(exitCode)};
+    if (platform::headless::IsStarted()) {
+        // Code driven by a test outside a program run: quietly ending the test process with
+        // its code would look like success.
+        std::fprintf(stderr, "ExitProcess(%u) outside a headless program run\n", exitCode);
+        std::abort();
+    }
     std::fflush(nullptr);
     std::_Exit(static_cast<int>(exitCode));
 }

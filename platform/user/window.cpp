@@ -198,6 +198,8 @@ WindowSnapshot Snapshot(const Window& w) {
 }
 
 void UpdateSnapshot(const Window& w) {
+    // The log keeps the last state of a window's life, not that of its destruction.
+    if (w.destroying) return;
     for (auto& snap : CreatedWindowLog())
         if (snap.hwnd == w.hwnd) snap = Snapshot(w);
 }
@@ -213,7 +215,6 @@ void FreeWindowTree(HWND hwnd) {
     for (HWND child : kids) FreeWindowTree(child);
     w = Find(hwnd);
     if (!w) return;
-    UpdateSnapshot(*w);
     Send(hwnd, WM_NCDESTROY, 0, 0);
     w = Find(hwnd);
     if (!w) return;

@@ -12,7 +12,9 @@ void InputPump() {
     if (g_inputPumpHook) g_inputPumpHook();
 }
 
-void SetInputPumpHook(void (*hook)()) { g_inputPumpHook = hook; }
+void SetInputPumpHook(void (*hook)()) {
+    g_inputPumpHook = hook;
+}
 
 void TraceOut(const char* format, ...) {
     if (!g_traceEnabled) return;
@@ -22,4 +24,6 @@ void TraceOut(const char* format, ...) {
     va_end(args);
 }
 
-void SetTraceEnabled(bool on) { g_traceEnabled = on; }
+void SetTraceEnabled(bool on) {
+    g_traceEnabled = on;
+}

@@ -1,0 +1,395 @@
+// The engine's frame run whole on the headless device: command line, what ends the saver and
+// what does not, the previous instance, the settings around the window's life and the error box.
+#include <gtest/gtest.h>
+#include <winapi.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/frame/base/settings.h"
+#include "engine/frame/frame.h"
+#include "platform/headless.h"
+
+namespace hl = platform::headless;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SaverFrame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* base = std::getenv("TIDE_TEST_TMP");
+        dir_ = (base ? fs::path(base) : fs::temp_directory_path()) /
+               ("frame-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "windows");
+        fs::create_directories(dir_ / "temp");
+        setenv("WINDIR", (dir_ / "windows").c_str(), 1);
+        setenv("TEMP", (dir_ / "temp").c_str(), 1);
+        hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
+        ResetFrame();
+        ResetSettings();
+    }
+    void TearDown() override {
+        hl::Stop();
+        ResetFrame();
+        ResetSettings();
+        fs::remove_all(dir_);
+        unsetenv("WINDIR");
+        unsetenv("TEMP");
+    }
+
+    hl::ProgramResult Run(const char* commandLine, uint64_t limitMs = 2000) {
+        return hl::RunWinMain(TidePlayMain, commandLine, limitMs);
+    }
+
+    void SetPassword(const char* scrambled) {
+        WritePrivateProfileStringA(kSettingsSection, "Password", scrambled, kSettingsFile);
+    }
+
+    std::string IniText() {
+        std::ifstream in(dir_ / "windows" / "TIDEPLAY.INI");
+        if (!in) in.open(dir_ / "windows" / "tideplay.ini");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    bool SaverWindowCreated() {
+        for (const auto& w : hl::CreatedWindows())
+            if (w.className == kSaverClassName) return true;
+        return false;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(SaverFrame, CommandLineChoosesBetweenConfiguringAndRunning) {
+    EXPECT_EQ(ParseSaverCommandLine("/S"), SaverMode::Run);
+    EXPECT_EQ(ParseSaverCommandLine(nullptr), SaverMode::ConfigureThenRun);
+    struct Case {
+        const char* line;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"/S", true},      {"-s", true},      {"s", true},      {"/saver", true},
+        {"/c", false},     {"C:1234", false}, {"-C 99", false}, {"", true},
+        {"/p 1234", true}, {"x", true},       {"//s", true},  // only one '-' or '/' is skipped: the
+                                                              // second '/' is "anything else"
+    };
+    for (const Case& c : cases) {
+        hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
+        ResetFrame();
+        hl::After(200, [] { hl::KeyPress(VK_SPACE); });
+        hl::ProgramResult r = Run(c.line);
+        if (c.runs) {
+            EXPECT_EQ(r.reason, hl::EndReason::Exited) << c.line;
+            EXPECT_EQ(r.endMs, 200u) << c.line;
+            ASSERT_TRUE(SaverWindowCreated()) << c.line;
+            const hl::WindowInfo w = hl::CreatedWindows().front();
+            EXPECT_EQ(w.title, kSaverClassName);
+            EXPECT_EQ(w.style & (WS_POPUP | WS_VISIBLE | WS_CAPTION),
+                      static_cast<DWORD>(WS_POPUP | WS_VISIBLE));
+            EXPECT_EQ(w.rect.right - w.rect.left, 640);
+            EXPECT_EQ(w.rect.bottom - w.rect.top, 480);
+        } else {
+            EXPECT_EQ(r.reason, hl::EndReason::Returned) << c.line;
+            EXPECT_FALSE(SaverWindowCreated()) << c.line;
+        }
+        EXPECT_EQ(r.exitCode, 0) << c.line;
+    }
+}
+
+TEST_F(SaverFrame, MouseMovesEndTheSaverOnlyBeyondThreePixelsFromTheFirstPosition) {
+    struct Move {
+        int x, y;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Move> moves;  // one every 100 ms, the first at 100 ms
+        bool ends;
+    };
+    const Case cases[] = {
+        {"first move anywhere", {{0, 0}}, false},
+        {"3 pixels", {{100, 100}, {102, 101}}, false},
+        {"4 pixels", {{100, 100}, {102, 102}}, true},
+        {"back and forth within 3", {{100, 100}, {103, 100}, {97, 100}, {100, 97}}, false},
+        {"small steps that drift 4 away",
+         {{100, 100}, {101, 100}, {102, 100}, {103, 100}, {104, 100}},
+         true},
+    };
+    for (const Case& c : cases) {
+        hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
+        ResetFrame();
+        uint64_t at = hl::Now();
+        for (const Move& m : c.moves) {
+            at += 100;
+            hl::At(at, [m] { hl::MouseMove(m.x, m.y); });
+        }
+        hl::ProgramResult r = Run("/s", 1000);
+        EXPECT_EQ(r.reason, c.ends ? hl::EndReason::Exited : hl::EndReason::TimeLimit) << c.what;
+        if (c.ends) {
+            EXPECT_EQ(r.endMs, 100u * c.moves.size()) << c.what;
+        }
+    }
+}
+
+TEST_F(SaverFrame, KeysAndButtonsEndTheSaverButReleasesDoNot) {
+    struct Case {
+        const char* what;
+        void (*input)();
+        bool ends;
+    };
+    const Case cases[] = {
+        {"key", [] { hl::KeyDown('A'); }, true},
+        {"system key", [] { hl::KeyDown(VK_MENU); }, true},
+        {"left button", [] { hl::MouseDown(hl::Button::Left); }, true},
+        {"right button", [] { hl::MouseDown(hl::Button::Right); }, true},
+        {"middle button", [] { hl::MouseDown(hl::Button::Middle); }, true},
+        {"key release", [] { hl::KeyUp('A'); }, false},
+        {"button release", [] { hl::MouseUp(hl::Button::Left); }, false},
+    };
+    for (const Case& c : cases) {
+        hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
+        ResetFrame();
+        hl::After(300, c.input);
+        hl::ProgramResult r = Run("/s", 1000);
+        EXPECT_EQ(r.reason, c.ends ? hl::EndReason::Exited : hl::EndReason::TimeLimit) << c.what;
+        EXPECT_EQ(r.exitCode, 0) << c.what;
+    }
+}
+
+TEST_F(SaverFrame, WithAStoredPasswordInputAndActivationLossDoNotEndIt) {
+    SetPassword("\x7F\x66");
+    hl::After(100, [] { hl::KeyPress('A'); });
+    hl::After(200, [] { hl::Click(hl::Button::Left); });
+    hl::After(300, [] { hl::DeactivateApp(); });
+    hl::ProgramResult r = Run("/s", 1000);
+    EXPECT_EQ(r.reason, hl::EndReason::TimeLimit);
+    // The refused prompt sounds the warning beep, once for the key and once for the button; the
+    // loss of activation asks nothing.
+    ASSERT_EQ(hl::Beeps().size(), 2u);
+    EXPECT_EQ(hl::Beeps()[0].type, static_cast<UINT>(MB_ICONEXCLAMATION));
+    EXPECT_EQ(hl::Beeps()[0].timeMs, hl::Beeps()[1].timeMs - 100);
+}
+
+TEST_F(SaverFrame, LosingTheActivationEndsTheSaverWithoutAPassword) {
+    hl::After(250, [] { hl::DeactivateApp(); });
+    hl::ProgramResult r = Run("/s", 1000);
+    EXPECT_EQ(r.reason, hl::EndReason::Exited);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.endMs, 250u);
+}
+
+TEST_F(SaverFrame, ASecondStartReturnsOneWithoutAWindow) {
+    ASSERT_TRUE(hl::HoldInstanceLock("tideplay"));
+    hl::ProgramResult r = Run("/s", 1000);
+    EXPECT_EQ(r.reason, hl::EndReason::Returned);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(hl::CreatedWindows().empty());
+    hl::ReleaseInstanceLock("tideplay");
+
+    // The same from inside a running saver.
+    hl::ProgramResult inner;
+    hl::After(100, [&] { inner = Run("/s", 1000); });
+    hl::After(200, [] { hl::KeyPress(VK_ESCAPE); });
+    hl::ProgramResult outer = Run("/s", 1000);
+    EXPECT_EQ(inner.exitCode, 1);
+    EXPECT_EQ(outer.reason, hl::EndReason::Exited);
+    EXPECT_EQ(hl::CreatedWindows().size(), 1u);
+}
+
+TEST_F(SaverFrame, SettingsAreReadAtCreationAndWrittenAtDestruction) {
+    WritePrivateProfileStringA(kSettingsSection, "StartTime", "1330", kSettingsFile);
+    WritePrivateProfileStringA(kSettingsSection, "Clouds", "0", kSettingsFile);
+    hl::After(100, [] {
+        EXPECT_EQ(Settings.startTime, 1330);
+        EXPECT_EQ(Settings.clouds, 0);
+        Settings.numDays = 3;  // the story moved on
+    });
+    hl::After(150, [] { hl::KeyPress('Q'); });
+    EXPECT_EQ(Run("/s").reason, hl::EndReason::Exited);
+    std::string ini = IniText();
+    for (const char* line :
+         {"StartTime=1330", "Clouds=0", "NumDays=3", "Background=1", "Password="})
+        EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
+}
+
+TEST_F(SaverFrame, DestroyingTheWindowBeforeStartUpWritesTheSettingsAnyway) {
+    HINSTANCE self = GetModuleHandleA(nullptr);
+    Frame.instance = self;
+    ASSERT_TRUE(RegisterSaverClass(self));
+    HWND hwnd = CreateSaverWindow(self);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(Frame.mainWindow, hwnd);
+    EXPECT_EQ(Frame.windowWidth, 640);
+    EXPECT_EQ(Frame.windowHeight, 480);
+    EXPECT_TRUE(IniText().empty());
+    DestroyWindow(hwnd);  // no WM_USER was ever handled
+    EXPECT_FALSE(Frame.started);
+    EXPECT_NE(IniText().find("StartTime=900"), std::string::npos);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 0u);
+}
+
+bool g_shutdownRan = false;
+
+TEST_F(SaverFrame, AFailedStartShowsTheErrorBoxAfterTheLoopAndEndsWithZero) {
+    struct Case {
+        uint16_t id;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kStringMissingData,
+         "Tidelark can not continue because it can not locate the necessary data files!"},
+        {kStringNoMemory, "Tidelark can not continue because of insufficient memory. "},
+    };
+    for (const Case& c : cases) {
+        hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
+        ResetFrame();
+        g_shutdownRan = false;
+        // What a failed start-up leaves: the error is pending and the window goes.
+        hl::After(100, [&c] {
+            PendingError = PendingErrorRecord{c.id, static_cast<uint16_t>(MB_ICONEXCLAMATION)};
+            ShutdownHook = [] { g_shutdownRan = true; };
+            DestroyWindow(Frame.mainWindow);
+        });
+        hl::ProgramResult r = Run("/s");
+        EXPECT_EQ(r.reason, hl::EndReason::Returned);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(g_shutdownRan);
+        EXPECT_EQ(ShutdownHook, nullptr);
+        ASSERT_EQ(hl::MessageBoxes().size(), 1u);
+        const hl::MessageBoxShown& box = hl::MessageBoxes()[0];
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(box.caption, "Tidelark");
+        EXPECT_EQ(box.type, static_cast<UINT>(MB_ICONEXCLAMATION | MB_TASKMODAL));
+        ASSERT_EQ(hl::Beeps().size(), 1u);
+        EXPECT_EQ(hl::Beeps()[0].type, box.type);
+        EXPECT_LE(hl::Beeps()[0].timeMs, box.timeMs);
+    }
+}
+
+TEST_F(SaverFrame, AnEndRequestWithAPendingErrorClosesButLeavesTheEndToTheLoop) {
+    hl::After(100, [] {
+        PendingError = PendingErrorRecord{kStringMissingData, MB_ICONEXCLAMATION};
+    });
+    hl::After(200, [] { hl::KeyPress(VK_SPACE); });
+    hl::ProgramResult r = Run("/s");
+    EXPECT_EQ(r.reason, hl::EndReason::Returned);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(hl::MessageBoxes().size(), 1u);
+}
+
+int g_frames = 0;
+
+TEST_F(SaverFrame, EachTimerStepRunsTheFrameHookOnceAndStartUpRunsOnce) {
+    g_frames = 0;
+    hl::After(10, [] {
+        EXPECT_TRUE(Frame.started);
+        FrameHook = [] { ++g_frames; };
+    });
+    hl::ProgramResult r = Run("/s", 1000);
+    EXPECT_EQ(r.reason, hl::EndReason::TimeLimit);
+    EXPECT_EQ(g_frames, 20);  // timer messages at 50, 100, ... 1000 ms; the hook went in at 10
+
+    // Direct messages: a second WM_USER starts nothing, a screen-saver request is refused, and a
+    // timer message while the pump runs starts no frame.
+    hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
+    ResetFrame();
+    HINSTANCE self = GetModuleHandleA(nullptr);
+    ASSERT_TRUE(RegisterSaverClass(self));
+    HWND hwnd = CreateSaverWindow(self);
+    g_frames = 0;
+    FrameHook = [] { ++g_frames; };
+    EXPECT_EQ(SendMessageA(hwnd, WM_USER, 0, 0), 0);
+    EXPECT_TRUE(Frame.started);
+    EXPECT_EQ(SendMessageA(hwnd, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 1);
+    Frame.pumpActive = true;
+    SendMessageA(hwnd, WM_TIMER, kFrameTimerId, 0);
+    EXPECT_EQ(g_frames, 0);
+    Frame.pumpActive = false;
+    SendMessageA(hwnd, WM_TIMER, kFrameTimerId, 0);
+    EXPECT_EQ(g_frames, 1);
+    EXPECT_EQ(Frame.drawWindow, hwnd);
+    DestroyWindow(hwnd);
+}
+
+TEST_F(SaverFrame, TheEndRequestIgnoresCallsWhileOneIsRunning) {
+    SetPassword("\x7F");
+    ReadSettings();
+    Frame.endGuard = true;
+    EndSaverRequest();
+    EXPECT_TRUE(hl::Beeps().empty());  // nothing was asked
+    Frame.endGuard = false;
+    EndSaverRequest();
+    EXPECT_EQ(hl::Beeps().size(), 1u);
+    EXPECT_FALSE(Frame.endGuard);
+}
+
+std::vector<UINT> g_pumped;
+LRESULT CALLBACK PumpedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR ||
+        message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN)
+        g_pumped.push_back(message);
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(SaverFrame, TheInputPumpTakesKeysBeforeMouseMessagesOneAtATime) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PumpedProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "Pumped";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND hwnd = CreateWindowExA(0, "Pumped", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                                nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    hl::MouseMove(10, 10);
+    hl::MouseDown(hl::Button::Left);
+    hl::KeyDown('A');
+    g_pumped.clear();
+    for (int i = 0; i < 5; ++i) FrameInputPump();
+    // The key first, then the character its translation posted (in the key range), then the mouse.
+    EXPECT_EQ(g_pumped, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_MOUSEMOVE, WM_LBUTTONDOWN}));
+    EXPECT_FALSE(Frame.pumpActive);
+
+    // A pending quit is left for the message loop.
+    PostQuitMessage(4);
+    FrameInputPump();
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 4u);
+    DestroyWindow(hwnd);
+}
+
+TEST_F(SaverFrame, WindowRectanglesAreMovedIntoTheCentredScene) {
+    struct Case {
+        int16_t w, h;
+        RECT in, out;
+    };
+    const Case cases[] = {
+        {640, 480, {0, 0, 640, 480}, {0, 0, 640, 480}},
+        {800, 600, {0, 0, 800, 600}, {-80, -60, 720, 540}},
+        {641, 481, {10, 10, 20, 20}, {10, 10, 20, 20}},  // (640 - 641) / 2 rounds toward zero
+        {320, 200, {0, 0, 10, 10}, {160, 140, 170, 150}},
+    };
+    for (const Case& c : cases) {
+        Frame.windowWidth = c.w;
+        Frame.windowHeight = c.h;
+        RECT r = WindowToScene(c.in);
+        EXPECT_EQ(r.left, c.out.left) << c.w;
+        EXPECT_EQ(r.top, c.out.top) << c.w;
+        EXPECT_EQ(r.right, c.out.right) << c.w;
+        EXPECT_EQ(r.bottom, c.out.bottom) << c.w;
+    }
+}
+
+}  // namespace
