@@ -1,12 +1,43 @@
 #!/usr/bin/env bash
-# Builds the suite and runs the island screen saver.
+# Builds the suite and runs the island screen saver, tideplay /s, on the headless device: a few
+# seconds of virtual time, a picture of the screen, then a key press that ends the saver.
+# Usage: ./run.sh [virtual-milliseconds]   (default 3000)
 set -euo pipefail
 cd "$(dirname "$0")"
-build=build
+build=${TIDE_BUILD:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)"
-if [ -x "$build/engine/frame/tideplay" ]; then
-  exec "$build/engine/frame/tideplay" "${@:-/s}"
+
+program="$build/engine/frame/tideplay"
+if [ ! -x "$program" ]; then
+  echo "run: $program was not built" >&2
+  exit 1
 fi
-echo "The island saver cannot run yet. Built so far:"
-find "$build" -maxdepth 4 -type f -perm -u+x \( -name 'tideplay' -o -name 'resarc' -o -name '*_tests' \) | sort
+
+ms=${1:-3000}
+case "$ms" in
+  ''|*[!0-9]*) echo "run: the run time must be a number of milliseconds" >&2; exit 2 ;;
+esac
+mkdir -p out
+png="$PWD/out/tideplay-screen.png"
+rm -f "$png"
+
+# The saver's settings file and temporary files go to folders of this run, not the user's own.
+export WINDIR="$PWD/out/windows" TEMP="$PWD/out/temp"
+mkdir -p "$WINDIR" "$TEMP"
+
+echo "run: tideplay /s on the headless device for $ms ms of virtual time, then a key press"
+status=0
+TIDE_DEVICE=headless TIDE_HEADLESS_MS="$ms" TIDE_CAPTURE="$png" "$program" /s || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "run: tideplay ended with exit code $status" >&2
+  exit "$status"
+fi
+echo "run: tideplay opened its full-screen window, ran its 50 ms frame timer and ended on the key."
+if [ -f "$png" ]; then
+  echo "run: the screen as it was before the key: $png"
+else
+  echo "run: no screen picture was written" >&2
+  exit 1
+fi
+echo "run: the screen is black for now: the island itself arrives with later work."
