@@ -20,7 +20,7 @@ void* BigAlloc(uint32_t size, uint16_t flags);
 uint32_t BigFreeMemory();
 // Releases a large block; none is ignored.
 void BigFree(void* block);
-// Fills count bytes with a byte value / copies count bytes (ranges may not overlap).
+// Fills count bytes with a byte value / copies count bytes (the ranges may overlap).
 void BigFill(void* block, uint8_t value, uint32_t count);
 void BigCopy(void* destination, const void* source, uint32_t count);
 

@@ -429,6 +429,7 @@ int PackOpen(ResStream source, uint32_t packedSize) {
 int PackRead(int handle, void* destination, uint16_t count) {
     PackStream* p = StreamOf(handle);
     if (!p || (!destination && count)) return -1;
+    if (count == 0) return 0;
     auto* out = static_cast<uint8_t*>(destination);
     int produced = 0;
     switch (p->method) {

@@ -212,9 +212,10 @@ bool DecodeMethod(int method, std::span<const uint8_t> packed, std::vector<uint8
     std::FILE* file = std::tmpfile();
     if (!file) return false;
     const uint8_t header[5] = {static_cast<uint8_t>(method), 0, 0, 0, 0};
-    bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header &&
-              std::fwrite(packed.data(), 1, packed.size(), file) == packed.size() &&
-              std::fflush(file) == 0;
+    bool ok =
+        std::fwrite(header, 1, sizeof header, file) == sizeof header &&
+        (packed.empty() || std::fwrite(packed.data(), 1, packed.size(), file) == packed.size()) &&
+        std::fflush(file) == 0;
     std::rewind(file);
     ResStream source = ResStreamFromFile(file);
     const int handle =

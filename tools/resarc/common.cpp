@@ -33,7 +33,9 @@ bool ReadAll(std::FILE* file, std::vector<uint8_t>* data) {
 }
 
 bool WriteAll(std::FILE* file, std::span<const uint8_t> data) {
-    return std::fwrite(data.data(), 1, data.size(), file) == data.size() && std::fflush(file) == 0;
+    if (!data.empty() && std::fwrite(data.data(), 1, data.size(), file) != data.size())
+        return false;
+    return std::fflush(file) == 0;
 }
 
 bool ParseMethod(const char* text, int* method) {
