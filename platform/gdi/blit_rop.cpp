@@ -451,6 +451,15 @@ void VisibleRange(int64_t start, int dir, int64_t n, int64_t lo, int64_t hi, int
     *k1 = std::min<int64_t>(*k1, n);
 }
 
+// Narrows the source indices [*j0, *j1] to those whose pixel start + dir * j lies inside a
+// surface axis of `size` pixels.
+void InSource(int64_t start, int dir, int64_t size, int64_t* j0, int64_t* j1) {
+    int64_t lo = dir > 0 ? -start : start - (size - 1);
+    int64_t hi = dir > 0 ? size - 1 - start : start;
+    *j0 = std::max(*j0, lo);
+    *j1 = std::min(*j1, hi);
+}
+
 }  // namespace
 
 // Shared by StretchBlt and StretchDIBits: stretches `src` (a surface with its own DC colours)
@@ -521,6 +530,8 @@ BOOL StretchSurface(Dc* dest, int x, int y, int w, int h, const Surface& srcSurf
         if (useS) {
             int64_t j0 = my.First(k), j1 = my.Last(k);
             if (!gatherY) j0 = j1;
+            // Only source rows inside the surface take part.
+            InSource(sy, sdirY, ss.height, &j0, &j1);
             bool anyRow = false;
             for (int64_t jr = j0; jr <= j1; ++jr) {
                 int64_t sr = int64_t(sy) + sdirY * jr;
@@ -531,6 +542,7 @@ BOOL StretchSurface(Dc* dest, int x, int y, int w, int h, const Surface& srcSurf
                     int64_t kk = leftK + (dirX > 0 ? i : -i);
                     int64_t c0 = mx.First(kk), c1 = mx.Last(kk);
                     if (!gatherX) c0 = c1;
+                    InSource(sx, sdirX, ss.width, &c0, &c1);
                     for (int64_t jc = c0; jc <= c1; ++jc) {
                         int64_t sc = int64_t(sx) + sdirX * jc;
                         if (sc < 0 || sc >= ss.width) continue;

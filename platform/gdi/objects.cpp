@@ -353,7 +353,7 @@ int WINAPI GetObjectA(HGDIOBJ handle, int size, LPVOID out) {
             ds.dsBm.bmBitsPixel = WORD(b->bitsPixel);
             if (b->dibSection) {
                 ds.dsBm.bmWidthBytes = LONG(((b->width * b->bitsPixel + 31) / 32) * 4);
-                ds.dsBm.bmBits = b->external;
+                ds.dsBm.bmBits = b->store.data();  // the start of the memory, as the caller sees it
                 ds.dsBmih = b->dibHeader;
                 if (out && size >= int(sizeof(DIBSECTION))) return give(&ds, sizeof(DIBSECTION));
             } else {

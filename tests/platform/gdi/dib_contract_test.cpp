@@ -311,3 +311,33 @@ TEST(GdiDib, StretchDIBitsScalesAndMirrorsFromTheBottomLeftOrigin) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GdiDib, SectionBitsAreThePixelsInDibOrder) {
+    for (bool topDown : {false, true}) {
+        Info info = MakeInfo(3, topDown ? -2 : 2, 32);
+        void* bits = nullptr;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP section = CreateDIBSection(dc, info.get(), DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(section, nullptr);
+        ASSERT_NE(bits, nullptr);
+        HGDIOBJ old = SelectObject(dc, section);
+        DWORD* px = static_cast<DWORD*>(bits);
+        // Memory row 0 is the top row of a top-down section and the bottom row otherwise.
+        px[0] = 0x00112233;
+        EXPECT_EQ(GetPixel(dc, 0, topDown ? 0 : 1), RGB(0x11, 0x22, 0x33));
+        SetPixel(dc, 2, 0, RGB(0xAA, 0xBB, 0xCC));
+        GdiFlush();
+        EXPECT_EQ(px[topDown ? 2 : 5] & 0xFFFFFF, 0x00AABBCCu);
+        DIBSECTION ds{};
+        EXPECT_EQ(GetObjectA(section, sizeof ds, &ds), int(sizeof ds));
+        EXPECT_EQ(ds.dsBm.bmBits, bits);
+        EXPECT_EQ(ds.dsBm.bmWidthBytes, 12);
+        SelectObject(dc, old);
+        DeleteObject(section);
+        DeleteDC(dc);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// PNG writing: what is written reads back pixel for pixel, failures leave no file.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <winapi.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi_surface.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path TempDir(const std::string& name) {
+    const char* base = std::getenv("TIDE_TEST_TMP");
+    fs::path dir = fs::path(base ? base : fs::temp_directory_path().string()) / ("gdi_png_" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Reads an 8-bit RGB PNG into 0x00RRGGBB words.
+bool ReadPng(const fs::path& path, int* w, int* h, std::vector<uint32_t>* out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.string().c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> buf(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, buf.data(), 0, nullptr)) return false;
+    *w = int(image.width);
+    *h = int(image.height);
+    out->resize(size_t(*w) * size_t(*h));
+    for (size_t i = 0; i < out->size(); ++i)
+        (*out)[i] = (uint32_t(buf[3 * i]) << 16) | (uint32_t(buf[3 * i + 1]) << 8) | buf[3 * i + 2];
+    return true;
+}
+
+TEST(GdiPng, WritesRowsWithTheirStrideAndReadsBackExactly) {
+    fs::path dir = TempDir("stride");
+    const int w = 5, h = 3, stride = 7;
+    std::vector<uint32_t> px(size_t(stride) * h, 0xDEADBE);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px[size_t(y * stride + x)] = uint32_t(x * 40) << 16 | uint32_t(y * 90) << 8 | 7;
+    fs::path file = dir / "a.png";
+    ASSERT_TRUE(platform::WritePng(file.string().c_str(), px.data(), w, h, stride));
+    int rw, rh;
+    std::vector<uint32_t> back;
+    ASSERT_TRUE(ReadPng(file, &rw, &rh, &back));
+    ASSERT_EQ(rw, w);
+    ASSERT_EQ(rh, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) EXPECT_EQ(back[size_t(y * w + x)], px[size_t(y * stride + x)]);
+}
+
+TEST(GdiPng, RefusesBadArgumentsAndLeavesNoFileBehind) {
+    fs::path dir = TempDir("bad");
+    uint32_t px[4] = {};
+    EXPECT_FALSE(platform::WritePng((dir / "no" / "such" / "x.png").string().c_str(), px, 2, 2, 2));
+    EXPECT_FALSE(platform::WritePng((dir / "z.png").string().c_str(), px, 0, 2, 2));
+    EXPECT_FALSE(platform::WritePng((dir / "s.png").string().c_str(), px, 2, 2, 1));
+    EXPECT_FALSE(platform::WritePng(nullptr, px, 2, 2, 2));
+    EXPECT_FALSE(fs::exists(dir / "z.png"));
+    EXPECT_FALSE(fs::exists(dir / "s.png"));
+}
+
+TEST(GdiPng, CapturesMonochromeColourAndBottomUpSectionBitmaps) {
+    fs::path dir = TempDir("capture");
+    const BYTE monoBits[] = {0x80, 0x00, 0x40, 0x00};
+    HBITMAP mono = CreateBitmap(2, 2, 1, 1, monoBits);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 2;
+    info.bmiHeader.biHeight = 2;  // bottom-up
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(section, nullptr);
+    static_cast<uint32_t*>(bits)[0] = 0x00FF0000;  // bottom left
+    ASSERT_TRUE(platform::GdiCaptureBitmapToPng(mono, (dir / "m.png").string().c_str()));
+    ASSERT_TRUE(platform::GdiCaptureBitmapToPng(section, (dir / "s.png").string().c_str()));
+    int w, h;
+    std::vector<uint32_t> back;
+    ASSERT_TRUE(ReadPng(dir / "m.png", &w, &h, &back));
+    EXPECT_EQ(back, (std::vector<uint32_t>{0xFFFFFF, 0, 0, 0xFFFFFF}));
+    ASSERT_TRUE(ReadPng(dir / "s.png", &w, &h, &back));
+    EXPECT_EQ(back, (std::vector<uint32_t>{0, 0, 0xFF0000, 0}));
+    EXPECT_FALSE(platform::GdiCaptureBitmapToPng(nullptr, (dir / "n.png").string().c_str()));
+    DeleteObject(mono);
+    DeleteObject(section);
+}
+
+}  // namespace
