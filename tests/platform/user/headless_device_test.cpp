@@ -131,7 +131,7 @@ TEST_F(Headless, KeysGoToTheFocusWindowAndBecomeCharacters) {
         {WM_SYSKEYUP, VK_MENU}, {WM_SYSKEYDOWN, VK_F10}, {WM_SYSKEYUP, VK_F10},
     };
     EXPECT_EQ(got, expected);
-    const Seen& up = Only({WM_KEYUP}).front();
+    const Seen up = Only({WM_KEYUP}).front();
     EXPECT_EQ(static_cast<DWORD>(up.lParam) >> 30, 3u);  // previous state down, released
     EXPECT_EQ((static_cast<DWORD>(up.lParam) >> 16) & 0xFF, 0x1Eu);  // the scan code of A
 }
