@@ -425,11 +425,12 @@ BOOL Blit(HDC destHandle, int x, int y, int w, int h, HDC srcHandle, int sx, int
 struct AxisMap {
     int64_t S, D;
     int64_t First(int64_t k) const {
-        if (D >= S) return ((2 * k + 1) * S - 1) / (2 * D);
+        // Products of two 32-bit extents need more than 64 bits.
+        const __int128 s = S, d = D;
+        if (D >= S) return int64_t(((2 * __int128(k) + 1) * s - 1) / (2 * d));
         // Smallest j with floor(((2j + 1) D - 1) / 2S) >= k.
-        int64_t num = 2 * S * k + 1 - D;
-        int64_t j = num <= 0 ? 0 : (num + 2 * D - 1) / (2 * D);
-        return j;
+        __int128 num = 2 * s * k + 1 - d;
+        return num <= 0 ? 0 : int64_t((num + 2 * d - 1) / (2 * d));
     }
     int64_t Last(int64_t k) const {
         if (D >= S) return First(k);

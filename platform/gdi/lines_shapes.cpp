@@ -12,12 +12,6 @@
 namespace platform::gdi {
 namespace {
 
-inline int64_t FloorDiv(int64_t a, int64_t b) {
-    int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
-
 inline int64_t FloorDiv128(__int128 a, __int128 b) {
     __int128 q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
@@ -252,8 +246,8 @@ void FillPolygon(const Target& t, const POINT* pts, int count, int mode, const P
             }
             if (y < y0 || y >= y1) continue;
             // The first pixel at or right of the crossing: ceil(x0 + (y - y0) * dx / dy).
-            int64_t num = (x1 - x0) * (y - y0), den = y1 - y0;
-            int64_t cx = x0 - FloorDiv(-num, den);
+            __int128 num = __int128(x1 - x0) * (y - y0), den = y1 - y0;
+            int64_t cx = x0 - FloorDiv128(-num, den);
             xs.push_back({cx, dir});
         }
         std::sort(xs.begin(), xs.end(), [](const Cross& p, const Cross& q) { return p.x < q.x; });

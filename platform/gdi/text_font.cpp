@@ -19,6 +19,12 @@ namespace {
 
 constexpr int kMaxCell = 512;
 
+// Text far outside any surface is not drawn, and positions are kept where sums cannot overflow.
+constexpr int64_t kFar = int64_t(1) << 30;
+inline int Near(int64_t v) {
+    return int(std::clamp<int64_t>(v, -kFar, kFar));
+}
+
 // Face names the font list reports; all of them draw with the built-in glyphs.
 constexpr const char* kFaces[] = {"Courier", "Fixedsys", "MS Sans Serif", "System", "Terminal"};
 
@@ -58,7 +64,8 @@ void GlyphRow(const Font* f, unsigned char c, int row, std::vector<uint8_t>* out
 
 // Limits a target's clips to a rectangle in DC coordinates.
 void ClipTo(Target* t, const IRect& r) {
-    IRect s{r.left + t->dx, r.top + t->dy, r.right + t->dx, r.bottom + t->dy};
+    IRect s{Near(int64_t(r.left) + t->dx), Near(int64_t(r.top) + t->dy),
+            Near(int64_t(r.right) + t->dx), Near(int64_t(r.bottom) + t->dy)};
     ClipList kept;
     for (const IRect& c : t->clips) {
         IRect q = Intersect(c, s);
@@ -68,18 +75,26 @@ void ClipTo(Target* t, const IRect& r) {
 }
 
 // Draws characters with their cells' top left corners at (x + advance so far, y).
-void DrawGlyphs(Dc* dc, const Target& t, const Font* f, int x, int y, const char* text, int count,
-                const INT* dx, int underlineIndex = -1) {
+void DrawGlyphs(Dc* dc, const Target& t, const Font* f, int64_t x, int64_t y, const char* text,
+                int count, const INT* dx, int underlineIndex = -1) {
     const bool mono = t.surface.mono;
     Paint ink = SolidPaint(DcPixelColour(dc, dc->st.textColour, mono));
     Paint back = SolidPaint(DcPixelColour(dc, dc->st.bkColour, mono));
     const bool opaque = dc->st.bkMode == OPAQUE;
     std::vector<uint8_t> bits;
-    int pen = x;
+    if (y < -kFar || y > kFar) return;
+    const int top = int(y);
+    int64_t pen = x;
     for (int i = 0; i < count; ++i) {
-        int advance = dx ? int(dx[i]) : f->cellWidth;
+        int64_t advance = dx ? int64_t(dx[i]) : f->cellWidth;
+        if (pen < -kFar || pen > kFar) {
+            pen += advance;
+            continue;
+        }
+        const int left = int(pen);
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (opaque) PaintRect(t, IRect{pen, y, pen + f->cellWidth, y + f->cellHeight}, back, 0xF0);
+        if (opaque)
+            PaintRect(t, IRect{left, top, left + f->cellWidth, top + f->cellHeight}, back, 0xF0);
         for (int row = 0; row < f->cellHeight; ++row) {
             GlyphRow(f, c, row, &bits);
             if (i == underlineIndex && row == f->cellHeight - 1)
@@ -92,46 +107,47 @@ void DrawGlyphs(Dc* dc, const Target& t, const Font* f, int x, int y, const char
                 }
                 int start = col;
                 while (col < f->cellWidth && bits[size_t(col)]) ++col;
-                PaintSpan(t, y + row, pen + start, pen + col, ink, 0xF0);
+                PaintSpan(t, top + row, left + start, left + col, ink, 0xF0);
             }
         }
         pen += advance;
     }
 }
 
-int TextWidth(const Font* f, int count, const INT* dx) {
-    if (!dx) return count * f->cellWidth;
-    int w = 0;
-    for (int i = 0; i < count; ++i) w += int(dx[i]);
+int64_t TextWidth(const Font* f, int count, const INT* dx) {
+    if (!dx) return int64_t(count) * f->cellWidth;
+    int64_t w = 0;
+    for (int i = 0; i < count; ++i) w += dx[i];
     return w;
 }
 
 // Where text drawn at (x, y) with the DC's alignment puts its top left corner.
-POINT AlignedOrigin(Dc* dc, const Font* f, int x, int y, int width) {
+// Where text drawn at (x, y) with the DC's alignment puts its top left corner.
+void AlignedOrigin(Dc* dc, const Font* f, int x, int y, int64_t width, int64_t* ox, int64_t* oy) {
     UINT a = dc->st.textAlign;
+    int64_t px = x, py = y;
     if (a & TA_UPDATECP) {
-        x = int(dc->st.position.x);
-        y = int(dc->st.position.y);
+        px = dc->st.position.x;
+        py = dc->st.position.y;
     }
     if ((a & TA_CENTER) == TA_CENTER)
-        x -= width / 2;
+        px -= width / 2;
     else if (a & TA_RIGHT)
-        x -= width;
+        px -= width;
     if ((a & TA_BASELINE) == TA_BASELINE)
-        y -= Ascent(f);
+        py -= Ascent(f);
     else if (a & TA_BOTTOM)
-        y -= f->cellHeight;
-    return POINT{x, y};
+        py -= f->cellHeight;
+    *ox = px;
+    *oy = py;
 }
 
-void AdvanceCurrentPosition(Dc* dc, int width) {
+void AdvanceCurrentPosition(Dc* dc, int64_t width) {
     UINT a = dc->st.textAlign;
     if (!(a & TA_UPDATECP)) return;
     if ((a & TA_CENTER) == TA_CENTER) return;
-    if (a & TA_RIGHT)
-        dc->st.position.x -= width;
-    else
-        dc->st.position.x += width;
+    int64_t x = dc->st.position.x + ((a & TA_RIGHT) ? -width : width);
+    dc->st.position.x = LONG(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
 }
 
 // A line of DrawTextA: its characters and the one to underline (a '&' prefix), or -1.
@@ -368,8 +384,8 @@ BOOL WINAPI ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect
     if (!dc || (count > 0 && !text) || count > 0x7FFFFFF) return FALSE;
     Font* f = DcFont(dc);
     int n = int(count);
-    int width = TextWidth(f, n, dx);
-    POINT o = AlignedOrigin(dc, f, x, y, width);
+    int64_t width = TextWidth(f, n, dx), ox, oy;
+    AlignedOrigin(dc, f, x, y, width, &ox, &oy);
     Target t = MakeTarget(dc);
     if (t.Valid()) {
         if (rect && (options & ETO_OPAQUE)) {
@@ -377,7 +393,7 @@ BOOL WINAPI ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect
             PaintRect(t, FromRECT(*rect), back, 0xF0);
         }
         if (rect && (options & ETO_CLIPPED)) ClipTo(&t, FromRECT(*rect));
-        if (n > 0 && !t.clips.empty()) DrawGlyphs(dc, t, f, int(o.x), int(o.y), text, n, dx);
+        if (n > 0 && !t.clips.empty()) DrawGlyphs(dc, t, f, ox, oy, text, n, dx);
     }
     AdvanceCurrentPosition(dc, width);
     return TRUE;
@@ -391,42 +407,44 @@ int WINAPI DrawTextA(HDC handle, LPCSTR text, int count, LPRECT rect, UINT forma
     std::string s(text, size_t(count));
     if (format & DT_EXPANDTABS) s = ExpandTabs(s);
     const bool single = format & DT_SINGLELINE;
-    const int rw = int(rect->right - rect->left), rh = int(rect->bottom - rect->top);
+    const int64_t rw = int64_t(rect->right) - rect->left, rh = int64_t(rect->bottom) - rect->top;
     // Prefixes come out before the lines are measured.
     std::vector<std::string> broken =
-        BreakLines(s, single, (format & DT_WORDBREAK) != 0, rw, f->cellWidth);
+        BreakLines(s, single, (format & DT_WORDBREAK) != 0, Near(rw), f->cellWidth);
     std::vector<TextLine> lines;
     for (const std::string& l : broken) lines.push_back(StripPrefix(l, !(format & DT_NOPREFIX)));
     const int lineH = f->cellHeight;
-    const int total = lineH * int(lines.size());
-    int maxW = 0;
-    for (const TextLine& l : lines) maxW = std::max(maxW, int(l.text.size()) * f->cellWidth);
-    int top = int(rect->top);
+    const int64_t total = int64_t(lineH) * int64_t(lines.size());
+    int64_t maxW = 0;
+    for (const TextLine& l : lines)
+        maxW = std::max<int64_t>(maxW, int64_t(l.text.size()) * f->cellWidth);
+    int64_t top = rect->top;
     if (single) {
         if (format & DT_VCENTER)
-            top = int(rect->top) + (rh - lineH) / 2;
+            top = rect->top + (rh - lineH) / 2;
         else if (format & DT_BOTTOM)
-            top = int(rect->bottom) - lineH;
+            top = int64_t(rect->bottom) - lineH;
     }
-    int result =
-        single && (format & (DT_VCENTER | DT_BOTTOM)) ? top + lineH - int(rect->top) : total;
+    const int64_t height =
+        single && (format & (DT_VCENTER | DT_BOTTOM)) ? top + lineH - rect->top : total;
+    const int result = int(std::clamp<int64_t>(height, INT32_MIN, INT32_MAX));
     if (format & DT_CALCRECT) {
-        rect->right = rect->left + maxW;
-        rect->bottom = rect->top + total;
+        rect->right = LONG(std::clamp<int64_t>(rect->left + maxW, INT32_MIN, INT32_MAX));
+        rect->bottom = LONG(std::clamp<int64_t>(rect->top + total, INT32_MIN, INT32_MAX));
         return result;
     }
     Target t = MakeTarget(dc);
     if (!t.Valid()) return result;
     if (!(format & DT_NOCLIP)) ClipTo(&t, FromRECT(*rect));
     if (t.clips.empty()) return result;
-    int y = top;
+    int64_t y = top;
     for (const TextLine& l : lines) {
-        int w = int(l.text.size()) * f->cellWidth;
-        int x = int(rect->left);
+        int64_t w = int64_t(l.text.size()) * f->cellWidth;
+        int64_t x = rect->left;
         if (format & DT_CENTER)
-            x = int(rect->left) + (rw - w) / 2;
+            x = rect->left + (rw - w) / 2;
         else if (format & DT_RIGHT)
-            x = int(rect->right) - w;
+            x = int64_t(rect->right) - w;
         DrawGlyphs(dc, t, f, x, y, l.text.data(), int(l.text.size()), nullptr, l.underline);
         y += lineH;
     }

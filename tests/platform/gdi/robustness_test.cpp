@@ -129,12 +129,16 @@ TEST(GdiRobustness, FarOffCoordinatesDrawOnlyWhatIsVisible) {
     Ellipse(dc, -1000000000, -1000000000, 1000000000, 1000000000);
     POINT tri[] = {{INT_MIN / 2, 0}, {INT_MAX / 2, 1}, {0, INT_MAX / 2}};
     Polygon(dc, tri, 3);
+    POINT wide[] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}};
+    SetPolyFillMode(dc, WINDING);
+    Polygon(dc, wide, 3);
     Canvas src(4, 4, false, RGB(255, 0, 0));
     BitBlt(dc, INT_MAX - 2, 0, INT_MAX, 4, src.dc(), 0, 0, SRCCOPY);
     BitBlt(dc, 2, 2, 4, 4, src.dc(), INT_MIN, INT_MIN, SRCCOPY);
     StretchBlt(dc, 0, 0, INT_MAX, INT_MAX, src.dc(), 0, 0, 4, 4, SRCCOPY);
     StretchBlt(dc, 7, 7, INT_MIN + 1, INT_MIN + 1, src.dc(), 0, 0, 4, 4, SRCCOPY);
     StretchBlt(dc, 0, 0, 8, 8, src.dc(), 0, 0, INT_MAX, INT_MAX, SRCCOPY);
+    StretchBlt(dc, INT_MIN, 0, INT_MAX, 8, src.dc(), INT_MAX, 0, INT_MIN + 1, 4, SRCCOPY);
     RECT huge{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
     FillRect(dc, &huge, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     DrawTextA(dc, "far", -1, &huge, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
