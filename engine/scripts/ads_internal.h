@@ -7,6 +7,11 @@ namespace ads_internal {
 
 AdsScript* Current();  // the current script, or null
 
+// The frame-script layer owns the current lists. When something there emptied or replaced them
+// (TtmSystemShutdown before AdsUnloadAll at shutdown, say), the current script takes them over
+// and forgets its sequence sets instead of keeping stale pointers.
+void AdoptCurrentLists();
+
 // Words of the program; positions are word indices. Every read past the end gives the end word,
 // so no walk can leave the program.
 uint32_t WordCount(const AdsScript* script);

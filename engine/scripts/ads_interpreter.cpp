@@ -473,6 +473,7 @@ void AdsStartScene(int16_t number) {
 }
 
 int AdsRunFrame() {
+    AdoptCurrentLists();
     AdsScript* script = Current();
     if (!script) return 0;
     const int count = script->sceneCount;
@@ -528,6 +529,7 @@ int AdsRunFrame() {
 }
 
 int AdsSceneBusy(int16_t number) {
+    AdoptCurrentLists();
     AdsScript* script = Current();
     if (!script) return 0;
     const AdsScene* scene = FindScene(script, number);
@@ -544,6 +546,7 @@ int AdsSceneBusy(int16_t number) {
 }
 
 TtmSequence* AdsFindSequence(int16_t ttm, int16_t tag) {
+    AdoptCurrentLists();
     AdsScript* script = Current();
     return script ? LookUp(script, ttm, tag) : nullptr;
 }

@@ -125,6 +125,17 @@ AdsScript* Current() {
     return g_currentSlot ? g_slots[g_currentSlot - 1] : nullptr;
 }
 
+void AdoptCurrentLists() {
+    AdsScript* script = Current();
+    if (!script) return;
+    if (script->ttmList == TtmScriptList() && script->sequenceList == TtmSequenceList()) return;
+    script->ttmList = TtmScriptList();
+    script->sequenceList = TtmSequenceList();
+    for (AdsScene& scene : script->scenes) {
+        for (TtmSequence*& s : scene.sequenceSet) s = nullptr;
+    }
+}
+
 bool TraceEnabled() {
     return g_trace != nullptr;
 }
@@ -212,6 +223,7 @@ int AdsLoad(const char* name) {
         if (!g_slots[i]) slot = i + 1;
     }
     if (!slot) return 0;
+    ads_internal::AdoptCurrentLists();
     AdsScript* script = NewScript();
     if (!script) return 0;
     ResStream stream = ChunkOpen(name);
@@ -231,6 +243,7 @@ int AdsLoad(const char* name) {
     if (!ok) {
         // A script that does not load completely leaves no script loaded at all.
         FreeScript(script);
+        RestoreCurrentLists();
         AdsUnloadAll();
         return 0;
     }
@@ -240,6 +253,7 @@ int AdsLoad(const char* name) {
 }
 
 int AdsSelect(int slot) {
+    ads_internal::AdoptCurrentLists();
     if (slot == 0) slot = g_currentSlot;
     if (slot < 1 || slot > kAdsSlots || !g_slots[slot - 1]) return 0;
     g_currentSlot = slot;
@@ -250,6 +264,7 @@ int AdsSelect(int slot) {
 }
 
 void AdsUnload(int slot) {
+    ads_internal::AdoptCurrentLists();
     if (slot == 0) slot = g_currentSlot;
     if (slot < 1 || slot > kAdsSlots || !g_slots[slot - 1]) return;
     AdsScript* script = g_slots[slot - 1];

@@ -8,6 +8,7 @@
 
 #include "engine/frame/base/clock.h"
 #include "engine/frame/base/random.h"
+#include "engine/graphics/update_rects.h"
 #include "scripts_fixture.h"
 
 namespace scripts_test {
@@ -497,6 +498,20 @@ TEST_F(AdsTest, ASequenceSetHoldsAtMost99Sequences) {
     int members = 0;
     while (scene->sequenceSet[members]) ++members;
     EXPECT_EQ(members, kAdsSequenceSet);
+}
+
+TEST_F(AdsTest, ShuttingTheFrameScriptLayerDownFirstLeavesNothingDangling) {
+    Load("scene 1\n    PLAY 1 1 0 1\n    STOP_SCENE -1\n");
+    AdsStartScene(1);
+    Frame();
+    ASSERT_TRUE(AdsSceneBusy(1));
+    TtmSystemShutdown();  // frees the current script's frame scripts and sequences
+    EXPECT_FALSE(AdsSceneBusy(1));
+    EXPECT_EQ(AdsScriptInSlot(slot_)->sequenceList, nullptr);
+    EXPECT_EQ(AdsRunFrame(), 0);
+    AdsUnloadAll();
+    EXPECT_EQ(AdsScriptInSlot(slot_), nullptr);
+    ASSERT_TRUE(UpdatePoolInit(100));  // for the fixture's tear-down
 }
 
 TEST_F(AdsTest, TheTraceNamesEachSceneInstruction) {

@@ -152,8 +152,8 @@ void ScriptsTest::SetUp() {
 }
 
 void ScriptsTest::TearDown() {
+    TtmUnloadAll();  // what a test loaded straight into the current lists
     AdsUnloadAll();
-    TtmUnloadAll();
     TtmSetLists(nullptr, nullptr);
     TtmSetMarkObserver(nullptr);
     TtmSetSoundHook(nullptr);
