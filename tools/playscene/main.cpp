@@ -20,12 +20,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: playscene DIR SCRIPT.ADS SCENE [--ticks N] [--frames-every K --out FOLDER]\n"
-    "                 [--sound-log FILE]\n"
+    "                 [--sound-log FILE] [--trace]\n"
     "Plays scene SCENE of SCRIPT.ADS from the archive (or loose files) in DIR until it is over,\n"
     "or for N scene ticks (default 18750, five minutes), and prints how many frames it took.\n"
     "  --frames-every K --out FOLDER   write every K-th frame of the window as "
     "FOLDER/frame_NNNNN.png\n"
     "  --sound-log FILE                write a line per sound played (ms since the start)\n"
+    "  --trace                         print every instruction run to standard error\n"
     "Exit status: 0 the scene ended, 1 it was still busy at the limit, 2 bad input.\n";
 
 constexpr uint32_t kDefaultTicks = 18750;
@@ -37,6 +38,7 @@ struct Options {
     int16_t scene = 0;
     uint32_t ticks = kDefaultTicks;
     long framesEvery = 0;
+    bool trace = false;
 };
 
 struct Run {
@@ -75,6 +77,8 @@ bool ParseArguments(int argc, char** argv, Options& o) {
             const char* t = next();
             if (!t) return false;
             o.out = t;
+        } else if (a == "--trace") {
+            o.trace = true;
         } else if (a == "--sound-log") {
             const char* t = next();
             if (!t) return false;
@@ -238,6 +242,10 @@ int main(int argc, char** argv) {
     TickAdd(OnSceneTick, 4);
     AdsInit();
     LoadSoundsSwitched(true);
+    if (o.trace) {
+        AdsSetTrace([](const char* line) { std::fprintf(stderr, "%s\n", line); });
+        TtmSetTrace([](const char* line) { std::fprintf(stderr, "  %s\n", line); });
+    }
 
     int result = 2;
     const int slot = AdsLoad(o.script.c_str());
