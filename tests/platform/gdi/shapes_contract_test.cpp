@@ -110,6 +110,45 @@ TEST(GdiLines, WidePenPutsARoundTipOnEveryPointOfThePath) {
                                 }));
 }
 
+TEST(GdiLines, PenModesCombinePenAndDestination) {
+    const DWORD d = RGB(0xF0, 0xCC, 0xAA), p = RGB(0x66, 0x99, 0x3C), all = 0xFFFFFF;
+    struct {
+        int mode;
+        DWORD expected;
+    } cases[] = {
+        {R2_BLACK, 0},
+        {R2_NOTMERGEPEN, ~(p | d) & all},
+        {R2_MASKNOTPEN, ~p & d},
+        {R2_NOTCOPYPEN, ~p & all},
+        {R2_MASKPENNOT, p & ~d & all},
+        {R2_NOT, ~d & all},
+        {R2_XORPEN, p ^ d},
+        {R2_NOTMASKPEN, ~(p & d) & all},
+        {R2_MASKPEN, p & d},
+        {R2_NOTXORPEN, ~(p ^ d) & all},
+        {R2_NOP, d},
+        {R2_MERGENOTPEN, (~p | d) & all},
+        {R2_COPYPEN, p},
+        {R2_MERGEPENNOT, (p | ~d) & all},
+        {R2_MERGEPEN, p | d},
+        {R2_WHITE, all},
+    };
+    for (auto& c : cases) {
+        Canvas canvas(3, 3, false, d);
+        Selected pen(canvas.dc(), CreatePen(PS_SOLID, 1, p));
+        Selected brush(canvas.dc(), CreateSolidBrush(p));
+        EXPECT_EQ(SetROP2(canvas.dc(), c.mode), R2_COPYPEN);
+        MoveToEx(canvas.dc(), 0, 0, nullptr);
+        LineTo(canvas.dc(), 3, 0);
+        // Fills of shapes follow the mode too.
+        SelectObject(canvas.dc(), GetStockObject(NULL_PEN));
+        Rectangle(canvas.dc(), 0, 1, 4, 3);
+        EXPECT_EQ(canvas.At(1, 0), c.expected) << "mode " << c.mode;
+        EXPECT_EQ(canvas.At(1, 1), c.expected) << "mode " << c.mode;
+        EXPECT_EQ(canvas.At(1, 2), d) << "mode " << c.mode;
+    }
+}
+
 TEST(GdiRectangles, RectangleTouchesLeftToRightMinusOne) {
     Canvas canvas(24, 24);
     Selected brush(canvas.dc(), CreateSolidBrush(RGB(255, 0, 0)));

@@ -77,6 +77,24 @@ TEST(GdiText, OpaqueTextFillsItsCellsWithTheBackgroundColour) {
         }
 }
 
+TEST(GdiText, ClippedTextStaysInsideItsRectangle) {
+    Canvas canvas(80, 30, false, kPaper);
+    Selected font(canvas.dc(), PlainFont());
+    SetTextColor(canvas.dc(), kInk);
+    SetBkColor(canvas.dc(), kBack);
+    RECT r{10, 8, 22, 14};
+    ExtTextOutA(canvas.dc(), 4, 2, ETO_CLIPPED | ETO_OPAQUE, &r, "WWWWWW", 6, nullptr);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 80; ++x) {
+            bool in = x >= 10 && x < 22 && y >= 8 && y < 14;
+            COLORREF c = canvas.At(x, y);
+            if (in)
+                EXPECT_TRUE(c == kInk || c == kBack) << x << "," << y;
+            else
+                EXPECT_EQ(c, kPaper) << x << "," << y;
+        }
+}
+
 TEST(GdiText, MeasurementsAgree) {
     Canvas canvas(4, 4);
     TEXTMETRICA tm{};
