@@ -259,7 +259,7 @@ void PaintSpan(const Target& t, int y, int x0, int x1, const Paint& paint, uint8
         } else {
             uint32_t* p = Grow(TheScratch().c, n);
             paint.Row(a, int(sy), n, p);
-            RopRow(rop, d, nullptr, p, n);
+            PaintRop(paint, rop, d, nullptr, p, a, int(sy), n);
         }
     }
 }
@@ -412,7 +412,10 @@ BOOL Blit(HDC destHandle, int x, int y, int w, int h, HDC srcHandle, int sx, int
                 else
                     paint.Row(r.left, yy, n, pbuf);
             }
-            RopRow(rop, t.surface.Row(yy) + r.left, s, pbuf, n);
+            if (useP)
+                PaintRop(paint, rop, t.surface.Row(yy) + r.left, s, pbuf, r.left, yy, n);
+            else
+                RopRow(rop, t.surface.Row(yy) + r.left, s, pbuf, n);
         }
     }
     return TRUE;
@@ -584,7 +587,11 @@ BOOL StretchSurface(Dc* dest, int x, int y, int w, int h, const Surface& srcSurf
                     p = pat.data();
                     paint.Row(int(left + start), int(row), m, p);
                 }
-                RopRow(rop, d, s ? s + start : nullptr, p, m);
+                if (useP)
+                    PaintRop(paint, rop, d, s ? s + start : nullptr, p, int(left + start), int(row),
+                             m);
+                else
+                    RopRow(rop, d, s ? s + start : nullptr, p, m);
             }
         }
     }

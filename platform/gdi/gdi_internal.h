@@ -310,9 +310,14 @@ struct Paint {
     int w = 0, h = 0;
     std::vector<uint32_t> tile;  // w x h words in the surface's format
     int orgX = 0, orgY = 0;      // surface coordinates of the tile's (0, 0)
+    std::vector<uint8_t> holes;  // w x h, 1 where the tile leaves the destination alone
     // Fills row `y` of the pattern for surface columns x .. x + n - 1.
     void Row(int x, int y, int n, uint32_t* out) const;
+    bool Hole(int x, int y) const;
 };
+// RopRow for n words at surface (x, y) with this paint as the pattern, keeping its holes.
+void PaintRop(const Paint& paint, uint8_t rop, uint32_t* d, const uint32_t* s, const uint32_t* p,
+              int x, int y, int n);
 Paint BrushPaint(Dc* dc, HBRUSH brush, const Target& t);
 Paint SolidPaint(uint32_t surfaceColour);
 

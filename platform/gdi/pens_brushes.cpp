@@ -14,11 +14,11 @@ inline int Mod(int a, int m) {
 
 // The six hatch patterns, one byte per row, most significant bit on the left.
 constexpr uint8_t kHatch[6][8] = {
-    {0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00},  // horizontal
+    {0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00},  // horizontal
     {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // vertical
     {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // forward diagonal
     {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // backward diagonal
-    {0x08, 0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08},  // cross
+    {0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08},  // cross
     {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // diagonal cross
 };
 
@@ -35,6 +35,23 @@ void Paint::Row(int x, int y, int n, uint32_t* out) const {
         out[i] = row[tx];
         if (++tx == w) tx = 0;
     }
+}
+
+bool Paint::Hole(int x, int y) const {
+    if (holes.empty()) return false;
+    return holes[size_t(Mod(y - orgY, h)) * size_t(w) + size_t(Mod(x - orgX, w))] != 0;
+}
+
+void PaintRop(const Paint& paint, uint8_t rop, uint32_t* d, const uint32_t* s, const uint32_t* p,
+              int x, int y, int n) {
+    if (paint.holes.empty()) {
+        RopRow(rop, d, s, p, n);
+        return;
+    }
+    std::vector<uint32_t> out(d, d + n);
+    RopRow(rop, out.data(), s, p, n);
+    for (int i = 0; i < n; ++i)
+        if (!paint.Hole(x + i, y)) d[i] = out[size_t(i)];
 }
 
 Paint SolidPaint(uint32_t surfaceColour) {
@@ -68,10 +85,15 @@ Paint BrushPaint(Dc* dc, HBRUSH handle, const Target& t) {
     p.orgY = dc->st.brushOrigin.y + t.dy;
     p.tile.resize(pt.pixels.size());
     if (b->style == BS_HATCHED) {
-        // Hatch lines in the brush colour over the DC's background colour.
+        // Hatch lines in the brush colour over the DC's background colour, or over what is
+        // there in the transparent background mode.
         uint32_t fg = DcPixelColour(dc, b->colour, mono);
         uint32_t bg = DcPixelColour(dc, dc->st.bkColour, mono);
         for (size_t i = 0; i < pt.pixels.size(); ++i) p.tile[i] = pt.pixels[i] ? fg : bg;
+        if (dc->st.bkMode == TRANSPARENT) {
+            p.holes.resize(pt.pixels.size());
+            for (size_t i = 0; i < pt.pixels.size(); ++i) p.holes[i] = pt.pixels[i] ? 0 : 1;
+        }
     } else if (pt.mono) {
         // Monochrome patterns draw in the DC's text (0 bits) and background (1 bits) colours.
         uint32_t fg = DcPixelColour(dc, dc->st.textColour, mono);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "gdi_contract_util.h"
@@ -109,6 +110,40 @@ TEST(GdiPatternBrush, ColourBitmapPatternKeepsItsColours) {
     FillRect(canvas.dc(), &all, brush);
     EXPECT_EQ(canvas.Picture(), (std::vector<std::string>{"r.r.r", ".b.b.", "r.r.r"}));
     DeleteObject(brush);
+}
+
+TEST(GdiHatchBrush, LinesOverTheBackgroundColourOrOverWhatIsThere) {
+    struct {
+        int style, mode;
+        std::vector<std::string> picture;
+    } cases[] = {
+        {HS_HORIZONTAL,
+         OPAQUE,
+         {"bbbbbbbb", "bbbbbbbb", "bbbbbbbb", "rrrrrrrr", "bbbbbbbb", "bbbbbbbb", "bbbbbbbb",
+          "bbbbbbbb"}},
+        {HS_CROSS,
+         TRANSPARENT,
+         {"....r...", "....r...", "....r...", "rrrrrrrr", "....r...", "....r...", "....r...",
+          "....r..."}},
+        {HS_FDIAGONAL,
+         TRANSPARENT,
+         {"r.......", ".r......", "..r.....", "...r....", "....r...", ".....r..", "......r.",
+          ".......r"}},
+        {HS_DIAGCROSS,
+         OPAQUE,
+         {"rbbbbbbr", "brbbbbrb", "bbrbbrbb", "bbbrrbbb", "bbbrrbbb", "bbrbbrbb", "brbbbbrb",
+          "rbbbbbbr"}},
+    };
+    for (auto& c : cases) {
+        Canvas canvas(8, 8);
+        SetBkColor(canvas.dc(), RGB(0, 0, 255));
+        SetBkMode(canvas.dc(), c.mode);
+        HBRUSH brush = CreateHatchBrush(c.style, kRed);
+        RECT all{0, 0, 8, 8};
+        FillRect(canvas.dc(), &all, brush);
+        DeleteObject(brush);
+        EXPECT_EQ(canvas.Picture(), c.picture) << "style " << c.style;
+    }
 }
 
 TEST(GdiSolidBrush, StockBrushesAndPensHaveTheirColours) {
