@@ -261,11 +261,8 @@ HGDIOBJ WINAPI SelectObject(HDC dcHandle, HGDIOBJ handle) {
             if (!bm->mono && bm->bitsPixel != 32) return nullptr;
             // A bitmap lives in one DC at a time (the shared default bitmap excepted).
             if (o->selectCount > 0 && handle != DefaultBitmap()) return nullptr;
-            HGDIOBJ old = SwapSelected(reinterpret_cast<HGDIOBJ*>(&dc->st.bitmap), handle);
-            // A new surface starts without a clip region.
-            dc->st.hasClip = false;
-            dc->st.clip.rects.clear();
-            return old;
+            // The clip region stays; the new bitmap's bounds limit drawing as the old one's did.
+            return SwapSelected(reinterpret_cast<HGDIOBJ*>(&dc->st.bitmap), handle);
         }
         case Kind::Region: {
             auto* r = static_cast<RegionObject*>(o);

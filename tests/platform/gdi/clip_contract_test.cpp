@@ -88,6 +88,27 @@ TEST(GdiClip, SelectClipRgnCopiesTheRegionAndNullRemovesIt) {
     DeleteObject(r);
 }
 
+TEST(GdiClip, TheClipRegionStaysWhenAnotherBitmapIsSelected) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP a = CreateBitmap(8, 8, 1, 32, nullptr), b = CreateBitmap(4, 4, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, a);
+    IntersectClipRect(dc, 2, 2, 6, 6);
+    SelectObject(dc, b);
+    RECT box;
+    EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+    EXPECT_EQ(box.left, 2);
+    EXPECT_EQ(box.top, 2);
+    EXPECT_EQ(box.right, 4) << "and the smaller bitmap bounds it";
+    EXPECT_EQ(box.bottom, 4);
+    HRGN r = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetClipRgn(dc, r), 1);
+    DeleteObject(r);
+    SelectObject(dc, old);
+    DeleteObject(a);
+    DeleteObject(b);
+    DeleteDC(dc);
+}
+
 TEST(GdiClip, ExtSelectClipRgnCombinesWithTheCurrentClip) {
     Canvas canvas(8, 1);
     HRGN left = CreateRectRgn(0, 0, 5, 1);
