@@ -282,6 +282,10 @@ void PaintPixel(const Target& t, int x, int y, const Paint& paint, uint8_t rop) 
 
 namespace {
 
+inline int Saturate(int64_t v) {
+    return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 // A source for a raster copy: its surface, offset, and the colours of its DC.
 struct Source {
     Surface surface;
@@ -350,12 +354,13 @@ BOOL Blit(HDC destHandle, int x, int y, int w, int h, HDC srcHandle, int sx, int
     if (!t.Valid() || w == 0 || h == 0) return TRUE;
     if (w < 0 || h < 0) {
         // A negative extent runs from the given pixel towards smaller coordinates.
-        return StretchSurface(dest, x, y, w, h, useS ? src.surface : Surface{}, src.dc, sx + src.dx,
-                              sy + src.dy, w, h, rop);
+        return StretchSurface(dest, x, y, w, h, useS ? src.surface : Surface{}, src.dc,
+                              Saturate(int64_t(sx) + src.dx), Saturate(int64_t(sy) + src.dy), w, h,
+                              rop);
     }
     Paint paint;
     if (useP) {
-        paint = BrushPaint(dest, dest->st.brush, t);
+        paint = BrushPaint(dest, static_cast<HBRUSH>(dest->st.brush), t);
         if (paint.none) return TRUE;
     }
     // The copy in surface coordinates, and the source-to-destination shift; far-off
@@ -477,7 +482,7 @@ BOOL StretchSurface(Dc* dest, int x, int y, int w, int h, const Surface& srcSurf
     const bool useS = RopUsesSource(rop), useP = RopUsesPattern(rop);
     Paint paint;
     if (useP) {
-        paint = BrushPaint(dest, dest->st.brush, t);
+        paint = BrushPaint(dest, static_cast<HBRUSH>(dest->st.brush), t);
         if (paint.none) return TRUE;
     }
     const int64_t D = std::abs(int64_t(w)), H = std::abs(int64_t(h));
@@ -619,8 +624,8 @@ BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, i
     if (width == srcWidth && height == srcHeight && width > 0 && height > 0)
         return Blit(dest, x, y, width, height, src, srcX, srcY, r);
     int ox = s->screen ? s->originX : 0, oy = s->screen ? s->originY : 0;
-    return StretchSurface(d, x, y, width, height, ss, s, srcX + ox, srcY + oy, srcWidth, srcHeight,
-                          r);
+    return StretchSurface(d, x, y, width, height, ss, s, Saturate(int64_t(srcX) + ox),
+                          Saturate(int64_t(srcY) + oy), srcWidth, srcHeight, r);
 }
 
 BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {

@@ -15,11 +15,11 @@ HDC NewDc(std::unique_ptr<Dc> dc) {
     HDC handle = static_cast<HDC>(NewHandle(std::move(dc)));
     if (!handle) return nullptr;
     Dc* d = GetDc(handle);
-    SwapSelected(reinterpret_cast<HGDIOBJ*>(&d->st.pen), GetStockObject(BLACK_PEN));
-    SwapSelected(reinterpret_cast<HGDIOBJ*>(&d->st.brush), GetStockObject(WHITE_BRUSH));
-    SwapSelected(reinterpret_cast<HGDIOBJ*>(&d->st.font), GetStockObject(SYSTEM_FONT));
-    SwapSelected(reinterpret_cast<HGDIOBJ*>(&d->st.palette), GetStockObject(DEFAULT_PALETTE));
-    if (!d->screen) SwapSelected(reinterpret_cast<HGDIOBJ*>(&d->st.bitmap), DefaultBitmap());
+    SwapSelected(&d->st.pen, GetStockObject(BLACK_PEN));
+    SwapSelected(&d->st.brush, GetStockObject(WHITE_BRUSH));
+    SwapSelected(&d->st.font, GetStockObject(SYSTEM_FONT));
+    SwapSelected(&d->st.palette, GetStockObject(DEFAULT_PALETTE));
+    if (!d->screen) SwapSelected(&d->st.bitmap, DefaultBitmap());
     return handle;
 }
 

@@ -130,12 +130,6 @@ bool ParseDib(const BITMAPINFO* info, UINT usage, DibFormat* out) {
     return true;
 }
 
-size_t DibBitsOffset(const BITMAPINFO* info, const DibFormat& f, UINT usage) {
-    size_t entry = usage == DIB_PAL_COLORS ? 2 : 4;
-    return size_t(f.colourTable - reinterpret_cast<const uint8_t*>(info)) +
-           size_t(f.colours) * entry;
-}
-
 uint32_t DibTableColour(const DibFormat& f, UINT usage, Dc* dc, int i) {
     if (i < 0 || i >= f.colours) return 0;
     if (usage == DIB_PAL_COLORS) {

@@ -143,11 +143,12 @@ struct Surface {
 };
 
 struct DcState {
-    HBITMAP bitmap = nullptr;
-    HPEN pen = nullptr;
-    HBRUSH brush = nullptr;
-    HFONT font = nullptr;
-    HPALETTE palette = nullptr;
+    // The selected objects, kept as plain object handles.
+    HGDIOBJ bitmap = nullptr;
+    HGDIOBJ pen = nullptr;
+    HGDIOBJ brush = nullptr;
+    HGDIOBJ font = nullptr;
+    HGDIOBJ palette = nullptr;
     COLORREF textColour = 0x000000;
     COLORREF bkColour = 0xFFFFFF;
     int bkMode = OPAQUE;

@@ -154,7 +154,7 @@ void AddOutline(std::vector<POINT>* out, const Box& b, int y, int xa, int xb, co
 }
 
 Paint FillPaint(Dc* dc, const Target& t) {
-    return BrushPaint(dc, dc->st.brush, t);
+    return BrushPaint(dc, static_cast<HBRUSH>(dc->st.brush), t);
 }
 
 // The span (inclusive ends, relative to the box) of row y of the ellipse inscribed in w x h

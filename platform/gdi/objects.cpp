@@ -247,11 +247,11 @@ HGDIOBJ WINAPI SelectObject(HDC dcHandle, HGDIOBJ handle) {
     if (!dc || !o) return nullptr;
     switch (o->kind) {
         case Kind::Pen:
-            return SwapSelected(reinterpret_cast<HGDIOBJ*>(&dc->st.pen), handle);
+            return SwapSelected(&dc->st.pen, handle);
         case Kind::Brush:
-            return SwapSelected(reinterpret_cast<HGDIOBJ*>(&dc->st.brush), handle);
+            return SwapSelected(&dc->st.brush, handle);
         case Kind::Font:
-            return SwapSelected(reinterpret_cast<HGDIOBJ*>(&dc->st.font), handle);
+            return SwapSelected(&dc->st.font, handle);
         case Kind::Bitmap: {
             if (dc->screen) return nullptr;
             if (handle == dc->st.bitmap) return handle;
@@ -262,7 +262,7 @@ HGDIOBJ WINAPI SelectObject(HDC dcHandle, HGDIOBJ handle) {
             // A bitmap lives in one DC at a time (the shared default bitmap excepted).
             if (o->selectCount > 0 && handle != DefaultBitmap()) return nullptr;
             // The clip region stays; the new bitmap's bounds limit drawing as the old one's did.
-            return SwapSelected(reinterpret_cast<HGDIOBJ*>(&dc->st.bitmap), handle);
+            return SwapSelected(&dc->st.bitmap, handle);
         }
         case Kind::Region: {
             auto* r = static_cast<RegionObject*>(o);

@@ -32,8 +32,7 @@ HPALETTE WINAPI CreatePalette(const LOGPALETTE* palette) {
 HPALETTE WINAPI SelectPalette(HDC handle, HPALETTE palette, BOOL) {
     Dc* dc = GetDc(handle);
     if (!dc || !GetPalette(palette)) return nullptr;
-    return static_cast<HPALETTE>(
-        SwapSelected(reinterpret_cast<HGDIOBJ*>(&dc->st.palette), palette));
+    return static_cast<HPALETTE>(SwapSelected(&dc->st.palette, palette));
 }
 
 UINT WINAPI RealizePalette(HDC handle) {

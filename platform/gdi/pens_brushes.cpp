@@ -81,8 +81,9 @@ Paint BrushPaint(Dc* dc, HBRUSH handle, const Target& t) {
     p.solid = false;
     p.w = pt.width;
     p.h = pt.height;
-    p.orgX = dc->st.brushOrigin.x + t.dx;
-    p.orgY = dc->st.brushOrigin.y + t.dy;
+    // Only the origin's place within the tile matters; reduced, it never overflows a sum.
+    p.orgX = int((int64_t(dc->st.brushOrigin.x) + t.dx) % p.w);
+    p.orgY = int((int64_t(dc->st.brushOrigin.y) + t.dy) % p.h);
     p.tile.resize(pt.pixels.size());
     if (b->style == BS_HATCHED) {
         // Hatch lines in the brush colour over the DC's background colour, or over what is
@@ -174,8 +175,8 @@ HBRUSH WINAPI CreateDIBPatternBrushPt(const void* packedDib, UINT usage) {
     const auto* info = static_cast<const BITMAPINFO*>(packedDib);
     DibFormat f;
     if (!ParseDib(info, usage, &f)) return nullptr;
-    const uint8_t* bits = f.colourTable + size_t(f.colours) * (usage == DIB_PAL_COLORS ? 2 : 4) +
-                          (f.compression == BI_BITFIELDS && f.colours == 0 ? 0 : 0);
+    // The pixels follow the colour table (ParseDib has already stepped over any masks).
+    const uint8_t* bits = f.colourTable + size_t(f.colours) * (usage == DIB_PAL_COLORS ? 2 : 4);
     auto b = std::make_unique<Brush>();
     b->style = BS_DIBPATTERN;
     b->colour = usage;

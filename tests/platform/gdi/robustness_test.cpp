@@ -139,6 +139,14 @@ TEST(GdiRobustness, FarOffCoordinatesDrawOnlyWhatIsVisible) {
     StretchBlt(dc, 7, 7, INT_MIN + 1, INT_MIN + 1, src.dc(), 0, 0, 4, 4, SRCCOPY);
     StretchBlt(dc, 0, 0, 8, 8, src.dc(), 0, 0, INT_MAX, INT_MAX, SRCCOPY);
     StretchBlt(dc, INT_MIN, 0, INT_MAX, 8, src.dc(), INT_MAX, 0, INT_MIN + 1, 4, SRCCOPY);
+    const WORD rows[2] = {0x80, 0x40};
+    HBITMAP tile = CreateBitmap(2, 2, 1, 1, rows);
+    HBRUSH pattern = CreatePatternBrush(tile);
+    SetBrushOrgEx(dc, INT_MAX, INT_MIN, nullptr);
+    RECT some{0, 0, 2, 2};
+    FillRect(dc, &some, pattern);
+    DeleteObject(pattern);
+    DeleteObject(tile);
     RECT huge{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
     FillRect(dc, &huge, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     DrawTextA(dc, "far", -1, &huge, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
