@@ -93,8 +93,9 @@ void TickRun() {
         }
         if (g_scheduler.basePeriod == 0) return;
     }
+    // The base time moves on in whole base periods until it is not earlier than now.
+    if (!IsDue(g_scheduler.baseTime, now)) return;
     uint32_t period = static_cast<uint32_t>(g_scheduler.basePeriod);
-    if (!IsDue(now, g_scheduler.baseTime)) return;
     uint32_t behind = now - g_scheduler.baseTime;
     g_scheduler.baseTime += (behind + period - 1) / period * period;
 }
@@ -109,4 +110,8 @@ void OnSceneTick() {
 
 int16_t TickBasePeriod() {
     return g_scheduler.basePeriod;
+}
+
+uint32_t TickBaseTime() {
+    return g_scheduler.baseTime;
 }

@@ -44,3 +44,5 @@ void OnSceneTick();
 
 // The scheduler's base period in ms; 0 while stopped.
 int16_t TickBasePeriod();
+// The scheduler's base time (ms of system time), for tests.
+uint32_t TickBaseTime();

@@ -81,6 +81,24 @@ TEST_F(TickTest, ClockKeepsCountingAcrossTheMillisecondWrap) {
     EXPECT_EQ(SceneTicks, 11u);
 }
 
+TEST_F(TickTest, BaseTimeMovesOnInWholePeriodsUntilItIsNotEarlierThanNow) {
+    uint32_t start = timeGetTime();
+    StartSceneClock();
+    EXPECT_EQ(TickBaseTime(), start);  // aligned to the start by the first run
+    struct Step {
+        uint32_t advance;
+        uint32_t expected;  // base time after the run, from the start
+    };
+    const Step steps[] = {{10, 12}, {2, 12}, {1, 16}, {100, 116}, {0, 116}, {4, 120}};
+    uint32_t elapsed = 0;
+    for (const Step& s : steps) {
+        platform::ClockAdvance(s.advance);
+        elapsed += s.advance;
+        TickRun();
+        EXPECT_EQ(TickBaseTime() - start, s.expected) << "after " << elapsed << " ms";
+    }
+}
+
 TEST_F(TickTest, AddRefusesWhatCannotRun) {
     EXPECT_EQ(TickAdd(CountCall, 1), 0);  // stopped
     ASSERT_EQ(TickStart(13), 1);
