@@ -415,7 +415,8 @@ bool RunSequence(TtmSequence* seq) {
     } else {
         if (st.jumpPage != -1) {
             seq->nextPage = st.jumpPage;
-            seq->wentToItself = st.jumpPage == seq->currentPage;
+            // Once stuck, a sequence stays so until it is reset, whatever it jumps to later.
+            if (st.jumpPage == seq->currentPage) seq->wentToItself = 1;
         }
         if (seq->playMode != kPlayPaused) AdvanceWhenDue(seq);
     }

@@ -475,6 +475,60 @@ page 1
     EXPECT_FALSE(AdsSceneBusy(1));
 }
 
+TEST_F(AdsTest, ASequenceStaysStuckUntilItIsReset) {
+    // Page 0 jumps on to page 1, which jumps to itself.
+    std::vector<archive_tools::ArchiveMember> extra = {ScriptMember("HOP.TTM", R"(ttm
+pages
+code
+page 0
+    SEQUENCE 1
+    JUMP 5
+page 1
+    LABEL 5
+    JUMP 5
+)")};
+    extra.push_back(ScriptMember("SEQ.TTM", SequencesTtm(1)));
+    extra.push_back(
+        ScriptMember("SCENES.ADS", Ads(R"(scene 1
+    PLAY 2 1 0 1
+    STOP_SCENE -1
+scene 3
+    START_SCENE 2
+    END_SCENE
+scene 2
+    PLAY_FROM_START 2 1 0 1
+    STOP_SCENE -1
+)",
+                                       "    res 1 \"SEQ.TTM\"\n    res 2 \"HOP.TTM\"\n")));
+    LooseFolder folder(extra);
+    slot_ = AdsLoad("SCENES.ADS");
+    ASSERT_NE(slot_, 0);
+    AdsSelect(slot_);
+    TtmSequence* hop = AdsFindSequence(2, 1);
+    AdsStartScene(1);
+    Frame();  // page 0 jumps to page 1: not stuck
+    EXPECT_FALSE(hop->wentToItself);
+    EXPECT_TRUE(AdsSceneBusy(1));
+    Frame();  // page 1 jumps to itself
+    EXPECT_TRUE(hop->wentToItself);
+    EXPECT_FALSE(AdsSceneBusy(1));
+
+    // Scene 3 starts scene 2 without a reset; its rewind runs page 0 again, which jumps away,
+    // and the sequence still counts as stuck.
+    AdsStartScene(3);
+    Frame();
+    EXPECT_EQ(hop->currentPage, 1);
+    EXPECT_EQ(hop->playMode, kPlayOnce);
+    EXPECT_TRUE(hop->wentToItself);
+    EXPECT_FALSE(AdsSceneBusy(2));
+
+    // A restart resets the sequences of the scene, and with them the stuck mark.
+    AdsStartScene(2);
+    Frame();
+    EXPECT_FALSE(hop->wentToItself);
+    EXPECT_TRUE(AdsSceneBusy(2));
+}
+
 TEST_F(AdsTest, ScriptsBeyondTheTableLimitsKeepWithinThem) {
     std::string program;
     for (int k = 1; k <= 85; ++k) program += "scene " + std::to_string(k) + "\n    END_SCENE\n";
