@@ -192,13 +192,15 @@ int TtmScanTags(int16_t id) {
     TtmScript* script = g_current;
     if (!script->code || !script->pageTable) return 0;
     uint8_t** table = script->pageTable;
-    for (uint32_t i = 0; i <= script->pageCount; ++i) table[i] = nullptr;
-    if (script->pageCount == 0) return 1;
+    const int pageCount = script->pageCount;
+    for (int i = 0; i <= pageCount; ++i) table[i] = nullptr;
 
     uint8_t* p = script->code;
     uint8_t* const end = script->codeEnd + 1;
-    table[0] = p;
-    uint16_t page = 0;
+    // The entry after the last page stays empty: with no pages at all not even page 0 has one,
+    // but the walk still makes the sequences.
+    if (pageCount > 0) table[0] = p;
+    int page = 0;
     int16_t pageEnds = 0;
     while (end - p >= 2) {
         const uint16_t op = ReadWord(p);
@@ -207,8 +209,8 @@ int TtmScanTags(int16_t id) {
         if (op == 0x0FF0) {
             pageEnds++;
             page++;
-            if (page == script->pageCount) return 1;
-            if (p < end) table[page] = p;
+            if (page == pageCount) return 1;
+            if (page < pageCount && p < end) table[page] = p;
         } else if (form == 1) {
             if (end - p < 2) return 0;
             if (op == 0x1111) {

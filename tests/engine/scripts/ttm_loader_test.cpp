@@ -110,6 +110,26 @@ page 1
     EXPECT_EQ(RunSequencePage(seq, -1), 0);
 }
 
+TEST_F(TtmLoaderTest, WithAPageCountOfZeroTheSequencesExistButNoPageRuns) {
+    LooseFolder folder({ScriptMember("A.TTM", R"(ttm
+pages 0
+code
+page 0
+    SEQUENCE 1
+page 1
+    SEQUENCE 2
+)")});
+    ASSERT_EQ(TtmLoad("A.TTM"), 1);
+    TtmCurrentScript()->id = 1;
+    EXPECT_EQ(TtmScanTags(1), 0);  // the code ends before the stated page count is reached
+    EXPECT_EQ(TtmCurrentScript()->pageTable[0], nullptr);
+    ASSERT_NE(Sequence(1, 1), nullptr);
+    ASSERT_NE(Sequence(1, 2), nullptr);
+    EXPECT_EQ(Sequence(1, 2)->startPage, 1);
+    EXPECT_EQ(TtmFindTag(1), -1);
+    EXPECT_EQ(RunSequencePage(Sequence(1, 1), 0), 0);
+}
+
 TEST_F(TtmLoaderTest, TagsAreFoundOnlyAtThePageStart) {
     LooseFolder folder({ScriptMember("A.TTM", R"(ttm
 pages
