@@ -10,7 +10,6 @@
 namespace {
 
 constexpr uint32_t kPackHeader = 5;  // method byte and unpacked size
-constexpr int kCopyPiece = 50;       // method 1 copies are read in pieces of at most this
 constexpr uint16_t kClearCode = 256;
 constexpr uint16_t kTableSize = 4096;
 constexpr int kMaxWidth = 12;
@@ -91,58 +90,176 @@ int ReadStored(PackStream& p, uint8_t* out, int room) {
     return static_cast<int>(got);
 }
 
+// --- the packed input of methods 1 and 2 ----------------------------------------------------
+
+// Methods 1 and 2 take their packed bytes through a window that one PackRead fills from the source
+// in blocks (never beyond the chunk) instead of a source call per control byte or group. What the
+// call does not take is given back when it ends: the source is moved to the first byte not taken,
+// so between reads it stands exactly after the packed bytes consumed, as the method-0 path leaves
+// it.
+constexpr uint32_t kInputWindow = 4096;
+
+class InputWindow {
+  public:
+    // hint: about how many packed bytes the request can need; bounds each block so that a small
+    // request does not read far ahead.
+    InputWindow(PackStream& p, uint32_t hint)
+        : p_(p), block_(std::clamp<uint32_t>(hint, 64, kInputWindow)) {}
+    ~InputWindow() {
+        if (at_ < length_) ResSeek(p_.source, static_cast<int32_t>(p_.start + p_.consumed), 0);
+    }
+    InputWindow(const InputWindow&) = delete;
+    InputWindow& operator=(const InputWindow&) = delete;
+
+    // Makes at least one byte available. False when the packed data are exhausted.
+    bool Fill() {
+        if (at_ < length_) return true;
+        at_ = length_ = 0;
+        if (sourceShort_) return false;
+        const auto want = static_cast<unsigned>(std::min(block_, PackedLeft(p_)));
+        if (want == 0) return false;
+        const unsigned got = ResRead(bytes_, 1, want, p_.source);
+        if (got < want) sourceShort_ = true;  // the member or file ends inside the chunk
+        length_ = got;
+        return got > 0;
+    }
+    uint32_t Available() const { return length_ - at_; }
+    const uint8_t* Data() const { return bytes_ + at_; }
+    void Take(uint32_t n) {
+        at_ += n;
+        p_.consumed += n;
+    }
+    uint8_t TakeByte() {
+        Take(1);
+        return bytes_[at_ - 1];
+    }
+    // Copies up to n bytes out, refilling as needed; returns how many there were.
+    uint32_t TakeInto(uint8_t* out, uint32_t n) {
+        uint32_t done = 0;
+        while (done < n && Fill()) {
+            const uint32_t piece = std::min(n - done, Available());
+            std::memcpy(out + done, Data(), piece);
+            Take(piece);
+            done += piece;
+        }
+        return done;
+    }
+
+  private:
+    PackStream& p_;
+    uint32_t block_;
+    uint32_t at_ = 0;
+    uint32_t length_ = 0;
+    bool sourceShort_ = false;
+    uint8_t bytes_[kInputWindow];
+};
+
 // --- method 1 -------------------------------------------------------------------------------
 
-int ReadRunLength(PackStream& p, uint8_t* out, int room) {
-    int produced = 0;
-    while (produced < room && !p.ended) {
-        if (p.runLeft) {
-            const int n = std::min<int>(p.runLeft, room - produced);
-            std::memset(out + produced, p.runByte, static_cast<size_t>(n));
-            p.runLeft = static_cast<uint8_t>(p.runLeft - n);
-            produced += n;
-            continue;
+// Most runs and copies are short: these write exactly n bytes (n <= 127) with a few fixed-size,
+// possibly overlapping moves instead of a library call each.
+inline void CopyShort(uint8_t* d, const uint8_t* s, unsigned n) {
+    if (n >= 16) {
+        if (n > 32) {
+            std::memcpy(d, s, n);
+            return;
         }
+        std::memcpy(d, s, 16);
+        std::memcpy(d + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(d, s, 8);
+        std::memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(d, s, 4);
+        std::memcpy(d + n - 4, s + n - 4, 4);
+    } else {
+        for (unsigned i = 0; i < n; ++i) d[i] = s[i];
+    }
+}
+
+inline void FillShort(uint8_t* d, uint8_t value, unsigned n) {
+    if (n > 32) {
+        std::memset(d, value, n);
+        return;
+    }
+    const uint64_t pattern = value * 0x0101010101010101ull;
+    if (n >= 8) {
+        for (unsigned i = 0; i + 8 < n; i += 8) std::memcpy(d + i, &pattern, 8);
+        std::memcpy(d + n - 8, &pattern, 8);
+    } else if (n >= 4) {
+        std::memcpy(d, &pattern, 4);
+        std::memcpy(d + n - 4, &pattern, 4);
+    } else {
+        for (unsigned i = 0; i < n; ++i) d[i] = value;
+    }
+}
+
+// Whole runs and copies that lie in the window and fit the request go out with one fill or copy
+// each; only a code cut by the end of the window or of the request goes through the
+// stream's record (the rest of a run, or of a copy, for the next window or request).
+int ReadRunLength(PackStream& p, InputWindow& in, uint8_t* out, int room) {
+    int produced = 0;
+    if (p.runLeft) {
+        const int n = std::min<int>(p.runLeft, room);
+        std::memset(out, p.runByte, static_cast<size_t>(n));
+        p.runLeft = static_cast<uint8_t>(p.runLeft - n);
+        produced = n;
+    }
+    while (produced < room && !p.ended) {
         if (p.copyLeft) {
-            int piece = std::min<int>(std::min<int>(p.copyLeft, room - produced), kCopyPiece);
-            piece =
-                static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(piece), PackedLeft(p)));
-            if (piece == 0) {
-                p.ended = true;
-                break;
-            }
-            const unsigned got = ResRead(out + produced, 1, static_cast<unsigned>(piece), p.source);
-            p.consumed += got;
+            const auto want =
+                std::min<uint32_t>(p.copyLeft, static_cast<uint32_t>(room - produced));
+            const uint32_t got = in.TakeInto(out + produced, want);
             produced += static_cast<int>(got);
             p.copyLeft = static_cast<uint8_t>(p.copyLeft - got);
-            if (got < static_cast<unsigned>(piece)) p.ended = true;
+            if (got < want) {
+                p.ended = true;
+                break;
+            }
             continue;
         }
-        if (PackedLeft(p) == 0) {
+        if (!in.Fill()) {
             p.ended = true;
             break;
         }
-        const int control = ResGetc(p.source);
-        if (control < 0) {
-            p.ended = true;
-            break;
+        const uint8_t* const first = in.Data();
+        const uint8_t* s = first;
+        const uint8_t* const sEnd = first + in.Available();
+        uint8_t* d = out + produced;
+        uint8_t* const dEnd = out + room;
+        while (s < sEnd) {
+            const unsigned c = *s;
+            if (c >= 128) {
+                const unsigned n = c - 128;
+                if (sEnd - s < 2 || n > static_cast<unsigned>(dEnd - d)) break;
+                FillShort(d, s[1], n);
+                d += n;
+                s += 2;
+            } else {
+                if (static_cast<unsigned>(sEnd - s) <= c || c > static_cast<unsigned>(dEnd - d))
+                    break;
+                CopyShort(d, s + 1, c);
+                d += c;
+                s += 1 + c;
+            }
         }
-        p.consumed += 1;
+        in.Take(static_cast<uint32_t>(s - first));
+        produced = static_cast<int>(d - out);
+        if (produced == room || in.Available() == 0) continue;
+        // A code that the end of the window or of the request cuts.
+        const uint8_t control = in.TakeByte();
         if (control >= 128) {
-            if (PackedLeft(p) == 0) {
+            if (!in.Fill()) {
                 p.ended = true;
                 break;
             }
-            const int value = ResGetc(p.source);
-            if (value < 0) {
-                p.ended = true;
-                break;
-            }
-            p.consumed += 1;
-            p.runByte = static_cast<uint8_t>(value);
-            p.runLeft = static_cast<uint8_t>(control - 128);
+            p.runByte = in.TakeByte();
+            const int n = std::min(control - 128, room - produced);
+            std::memset(out + produced, p.runByte, static_cast<size_t>(n));
+            produced += n;
+            p.runLeft = static_cast<uint8_t>(control - 128 - n);
         } else {
-            p.copyLeft = static_cast<uint8_t>(control);
+            p.copyLeft = control;
         }
     }
     return produced;
@@ -167,8 +284,7 @@ void LzwStart(PackStream& p) {
 
 // Reads the next group of packed bytes, first growing the code width or going back to 9 bits
 // after a clear. False at the end of the packed data.
-bool LzwRefill(PackStream& p) {
-    LzwState& s = p.lzw;
+bool LzwRefill(LzwState& s, InputWindow& in) {
     if (s.freeCode > s.maxCode) {
         ++s.width;
         s.maxCode = s.width == kMaxWidth ? kTableSize : static_cast<uint16_t>((1u << s.width) - 1);
@@ -178,13 +294,18 @@ bool LzwRefill(PackStream& p) {
         s.maxCode = 511;
         s.clearFlag = false;
     }
-    const auto want =
-        static_cast<unsigned>(std::min<uint32_t>(static_cast<uint32_t>(s.width), PackedLeft(p)));
-    if (want == 0) return false;
-    const unsigned got = ResRead(s.group, 1, want, p.source);
-    p.consumed += got;
-    if (got == 0) return false;
-    std::memset(s.group + got, 0, sizeof s.group - got);
+    const auto width = static_cast<uint32_t>(s.width);
+    uint32_t got = width;
+    if (in.Available() >= sizeof s.group) {
+        // The bytes after the group never reach a code (codes are masked to the width), so the
+        // usual case copies a fixed 16 bytes.
+        std::memcpy(s.group, in.Data(), sizeof s.group);
+        in.Take(width);
+    } else {
+        got = in.TakeInto(s.group, width);
+        if (got == 0) return false;
+        std::memset(s.group + got, 0, sizeof s.group - got);
+    }
     s.bitOffset = 0;
     s.usableBits = static_cast<int>(got) * 8 - (s.width - 1);
     return s.usableBits > 0;  // a last byte too short to hold a code ends the data
@@ -239,7 +360,7 @@ int LzwDrain(LzwState& s, const LzwWorkArea& w, uint8_t* out, int room) {
     return produced;
 }
 
-int ReadLzw(PackStream& p, uint8_t* out, int room) {
+int ReadLzw(PackStream& p, InputWindow& in, uint8_t* out, int room) {
     LzwState& s = p.lzw;
     LzwWorkArea& w = *p.work;
     int produced = LzwDrain(s, w, out, room);
@@ -256,6 +377,9 @@ int ReadLzw(PackStream& p, uint8_t* out, int room) {
     int usableBits = s.usableBits;
     int width = s.width;
     uint32_t maxCode = s.maxCode;
+    // A clear is always followed by a code in the same call: the loop goes on reading until one
+    // arrives or the data end.
+    bool afterClear = false;
     auto save = [&] {
         s.freeCode = static_cast<uint16_t>(freeCode);
         s.previousCode = static_cast<uint16_t>(previous);
@@ -266,7 +390,7 @@ int ReadLzw(PackStream& p, uint8_t* out, int room) {
     while (produced < room) {
         if (bitOffset >= usableBits || freeCode > maxCode || s.clearFlag) {
             save();
-            if (!LzwRefill(p)) {
+            if (!LzwRefill(s, in)) {
                 p.ended = true;
                 break;
             }
@@ -291,11 +415,15 @@ int ReadLzw(PackStream& p, uint8_t* out, int room) {
             out[produced++] = firstChar;
             continue;
         }
-        if (code == kClearCode) {
+        // The code right after a clear is decoded as any other, even 256: it is then the code
+        // being defined (the previous string and its first character), not a second clear.
+        if (code == kClearCode && !afterClear) {
             freeCode = 256;
             s.clearFlag = true;
+            afterClear = true;
             continue;
         }
+        afterClear = false;
         if (code > freeCode) {  // a code not defined yet: damaged data
             p.ended = true;
             break;
@@ -432,16 +560,12 @@ int PackRead(int handle, void* destination, uint16_t count) {
     if (count == 0) return 0;
     auto* out = static_cast<uint8_t*>(destination);
     int produced = 0;
-    switch (p->method) {
-        case 0:
-            produced = ReadStored(*p, out, count);
-            break;
-        case 1:
-            produced = ReadRunLength(*p, out, count);
-            break;
-        default:
-            produced = ReadLzw(*p, out, count);
-            break;
+    if (p->method == 0) {
+        produced = ReadStored(*p, out, count);
+    } else {
+        // A request needs at most about two packed bytes per unpacked byte (one-byte copies).
+        InputWindow in(*p, 2u * count + 16u);
+        produced = p->method == 1 ? ReadRunLength(*p, in, out, count) : ReadLzw(*p, in, out, count);
     }
     p->delivered += static_cast<uint32_t>(produced);
     return produced;

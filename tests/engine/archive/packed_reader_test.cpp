@@ -99,6 +99,52 @@ TEST_F(PackedData, RunLengthExampleResumesInsideARun) {
     EXPECT_EQ(PackRead(h, out, 10), 0);
 }
 
+// Between reads the source stands right after the packed bytes taken so far, however far the
+// reader looked ahead: the rest of a cut run is kept, the rest of a cut copy stays in the source.
+TEST_F(PackedData, BetweenReadsTheSourceStandsAfterWhatWasConsumed) {
+    struct Step {
+        uint16_t ask;
+        std::vector<uint8_t> expected;
+        int32_t tell;  // ResTell of the source afterwards (the chunk starts at 0)
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> chunk;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a run cut by the request",
+         WithHeader(1, 5, {0x83, 0x05, 0x02, 0x41, 0x42}),
+         {{2, {5, 5}, 7}, {10, {5, 0x41, 0x42}, 10}, {10, {}, 10}}},
+        {"a copy cut by the request",
+         WithHeader(1, 6, {0x04, 1, 2, 3, 4, 0x82, 9}),
+         {{3, {1, 2, 3}, 9}, {1, {4}, 10}, {5, {9, 9}, 12}}},
+        {"zero counts produce nothing but are consumed",
+         WithHeader(1, 1, {0x00, 0x80, 0x07, 0x01, 0x33}),
+         {{4, {0x33}, 10}}},
+        {"LZW takes whole groups",
+         WithHeader(2, 4, {0x41, 0x84, 0x04, 0x04}),
+         {{1, {0x41}, 9}, {2, {0x42, 0x41}, 9}, {9, {0x42}, 9}}},
+    };
+    for (const Case& c : cases) {
+        ArchiveResetForTests();
+        const int h = Open(c.chunk, Text("bytes of the next chunk"));
+        ASSERT_GE(h, 0) << c.what;
+        for (const Step& step : c.steps) {
+            std::vector<uint8_t> out(step.ask);
+            const int got = PackRead(h, out.data(), step.ask);
+            ASSERT_GE(got, 0) << c.what;
+            out.resize(static_cast<size_t>(got));
+            EXPECT_EQ(out, step.expected) << c.what << ", asking " << step.ask;
+            EXPECT_EQ(ResTell(source_), step.tell) << c.what << ", asking " << step.ask;
+        }
+        PackClose(h);
+        open_.clear();
+        ResClose(source_);
+        source_ = nullptr;
+    }
+}
+
 TEST_F(PackedData, LzwCodeStreamsDecodeAsTheyShould) {
     struct Case {
         const char* what;
@@ -117,6 +163,8 @@ TEST_F(PackedData, LzwCodeStreamsDecodeAsTheyShould) {
          PackCodes({{9, {'A', 256, 0x1FF, 0x1FF, 0x41}, true}, {9, {'B'}}}), "AB"},
         {"a clear right after the first code",
          PackCodes({{9, {'X', 256}, true}, {9, {'Y', 'Z', 257}}}), "XYZYZ"},
+        {"the code after a clear is decoded even when it is 256, the code being defined",
+         PackCodes({{9, {'A', 'B', 256}, true}, {9, {256, 'C'}}}), "ABBBC"},
         {"damaged: a code beyond the next free code stops the data",
          PackCodes({{9, {'A', 'B', 300, 'C'}}}), "AB"},
         {"damaged: the first code is not a byte", PackCodes({{9, {0x141, 'A'}}}), ""},
