@@ -192,6 +192,81 @@ TEST_F(TtmRunTest, TheIslandOffsetMovesTheCommitRectangleButNotTheCopy) {
     EXPECT_EQ(Pixel(Surface::Composite, 9, 9), BuiltIn(12));
 }
 
+TEST_F(TtmRunTest, DrawingInstructionsMarkTheirRectangleInReplaysToo) {
+    Load(R"(page 0
+    SEQUENCE 1
+    SELECT_SHEET 0
+    LOAD_SHEET "ACTOR.BMP"
+page 1
+    MARK_SPRITE_AREA 10 20 0 0 50 70 1
+    DRAW_TILED 1 2 3 4
+    DRAW_NOTHING 1 2
+    SPRITE 5 5 9 0
+    STRETCH 5 5 9 0 3 3
+    SPRITE 5 5 0 3
+    SPRITE_MIRROR 5 5 1 0
+    SHOW_NOTHING 1 2 3 4
+    SHOW_RECT 1 2 3 4 5
+    CIRCLE_B 10 10 6 7
+    CALL 100 20 2
+    MARK_SCENE 1 2 3
+page 2
+    LABEL 2
+    LINE 30 40 10 20
+)");
+    ASSERT_EQ(Run(0), 1);
+    const std::vector<Rect> drawn = {
+        {10, 20, 40, 50},  // the sprite area, from corner to corner
+        // no tiled picture, nothing drawn, no such sprite, an empty slot: no marks
+        {5, 5, 8, 4},       // the second sprite of the sheet
+        {1, 2, 11, 6},      // one-shot instructions mark in every run
+        {1, 2, 11, 6},      //
+        {-10, 10, 54, 8},   // both circle opcodes mark alike
+        {110, 40, 28, 22},  // the nested offset moves both ends of the line
+    };
+    std::vector<Rect> first = drawn;
+    first.push_back({0, 0, 640, 480});  // the scene mark is one-shot
+    marks.clear();
+    Seq()->replay = 0;
+    ASSERT_EQ(Run(1), 1);
+    EXPECT_EQ(marks, first);
+    marks.clear();
+    ASSERT_EQ(Run(1), 1);
+    EXPECT_EQ(marks, drawn);
+}
+
+TEST_F(TtmRunTest, ShowingTheSceneAppliesThePendingPaletteAndKeepsItPending) {
+    Load(R"(page 0
+    SEQUENCE 1
+    SELECT_PALETTE 0
+    LOAD_PALETTE "GREEN.PAL"
+    SHOW_AND_KEEP 0 0 0 0
+page 1
+    LOAD_PALETTE "GREEN.PAL"
+    PALETTE_AND_SHOW 0 0 0 0
+)",
+         {PaletteMember("GREEN.PAL", 0, 63, 0)});
+    static std::vector<Rect> shown;
+    SurfacesSetPresentObserver([](int x, int y, int w, int h) { shown.push_back({x, y, w, h}); });
+    for (int16_t page : {0, 1}) {
+        SCOPED_TRACE(page);
+        PaletteReset();
+        shown.clear();
+        FillSurface(Surface::Composite, 5);
+        FillSurface(Surface::Background, 0);
+        Seq()->replay = 0;
+        ASSERT_EQ(Run(page), 1);
+        EXPECT_EQ(CurrentColorTable()[5].green, 255);
+        ASSERT_NE(TtmState().pendingPalette, nullptr);
+        EXPECT_EQ(TtmState().pendingPalette, TtmCurrentScript()->palettes[0]);
+        EXPECT_EQ(shown, (std::vector<Rect>{{0, 0, 640, 480}}));
+        // Only the first keeps the shown scene as the background.
+        EXPECT_EQ(Pixel(Surface::Background, 300, 200) == Pixel(Surface::Composite, 300, 200),
+                  page == 0);
+    }
+    SurfacesSetPresentObserver(nullptr);
+}
+
 TEST_F(TtmRunTest, ACircleIsDrawnInItsBoxAndMarkedWide) {
     Load(R"(page 0
     SEQUENCE 1
