@@ -2,6 +2,7 @@
 // error box.
 #include <cstdio>
 
+#include "engine/archive/resource_stream.h"
 #include "engine/frame/base/hooks.h"
 #include "engine/frame/frame.h"
 
@@ -47,6 +48,7 @@ int WINAPI TidePlayMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR co
     Frame.instance = instance;
     if (previousInstance) return 1;
     SetInputPumpHook(FrameInputPump);
+    SetDataFileLostHook(FrameDataFileLost);
 
     switch (ParseSaverCommandLine(commandLine)) {
         case SaverMode::Configure:

@@ -67,6 +67,9 @@ void EndSaverRequest();
 // The input pump installed for the lower layers (SetInputPumpHook): handles the first pending
 // key message, or else the first pending mouse message.
 void FrameInputPump();
+// The archive's data-file-lost hook (SetDataFileLostHook): while the saver window exists, ends
+// the saver with the missing-data message. The window is closed through the message queue.
+void FrameDataFileLost(const char* dataFileName);
 // One step of the run loop on WM_TIMER.
 void RunLoopStep();
 

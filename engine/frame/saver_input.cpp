@@ -90,3 +90,14 @@ void FrameInputPump() {
     }
     Frame.pumpActive = false;
 }
+
+void FrameDataFileLost(const char*) {
+    // Only a running saver ends; the configuration dialog has no window to close.
+    if (!Frame.mainWindow || !IsWindow(Frame.mainWindow)) return;
+    if (!PendingError.stringId)
+        PendingError = PendingErrorRecord{kStringMissingData, MB_ICONEXCLAMATION};
+    // The read that noticed the loss is still on the stack: destroying the window here would run
+    // the shutdown under it. The close comes through the message loop once that work returns,
+    // and the loop then shows the error box.
+    PostMessageA(Frame.mainWindow, WM_CLOSE, 0, 0);
+}

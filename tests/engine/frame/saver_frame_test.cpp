@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/archive/resource_stream.h"
 #include "engine/frame/base/settings.h"
 #include "engine/frame/frame.h"
+#include "engine/graphics/surfaces.h"
+#include "engine/graphics/update_rects.h"
 #include "platform/headless.h"
+#include "tools/archive_tools/archive_writer.h"
 
 namespace hl = platform::headless;
 namespace fs = std::filesystem;
@@ -178,6 +182,26 @@ TEST_F(SaverFrame, WithAStoredPasswordInputAndActivationLossDoNotEndIt) {
     EXPECT_EQ(hl::Beeps()[0].timeMs, hl::Beeps()[1].timeMs - 100);
 }
 
+TEST_F(SaverFrame, AfterARefusedPasswordTheNextMoveOnlyRecordsANewOrigin) {
+    SetPassword("\x7F\x66");
+    struct Move {
+        uint64_t at;
+        int x, y;
+    };
+    const Move moves[] = {
+        {100, 100, 100},  // records the origin
+        {200, 110, 110},  // far: the prompt refuses, the origin is forgotten
+        {300, 111, 111},  // records a new origin
+        {400, 113, 112},  // 3 pixels from it
+        {500, 115, 113},  // 6 pixels from it: asked again
+    };
+    for (const Move& m : moves) hl::After(m.at, [m] { hl::MouseMove(m.x, m.y); });
+    hl::ProgramResult r = Run("/s", 1000);
+    EXPECT_EQ(r.reason, hl::EndReason::TimeLimit);
+    ASSERT_EQ(hl::Beeps().size(), 2u);
+    EXPECT_EQ(hl::Beeps()[1].timeMs - hl::Beeps()[0].timeMs, 300u);
+}
+
 TEST_F(SaverFrame, LosingTheActivationEndsTheSaverWithoutAPassword) {
     hl::After(250, [] { hl::DeactivateApp(); });
     hl::ProgramResult r = Run("/s", 1000);
@@ -286,6 +310,104 @@ TEST_F(SaverFrame, AnEndRequestWithAPendingErrorClosesButLeavesTheEndToTheLoop) 
     EXPECT_EQ(r.reason, hl::EndReason::Returned);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(hl::MessageBoxes().size(), 1u);
+}
+
+TEST_F(SaverFrame, ADataFileLostWhileTheSaverRunsEndsItWithTheMissingDataMessage) {
+    const fs::path data = dir_ / "data";
+    fs::create_directories(data);
+    std::string error;
+    ASSERT_TRUE(archive_tools::WriteArchive(data.string(),
+                                            {{"FIRST.BIN", {'1'}}, {"SECOND.BIN", {'2'}}}, &error))
+        << error;
+    const fs::path previous = fs::current_path();
+    fs::current_path(data);
+    ArchiveResetForTests();
+
+    bool windowLeftToTheLoop = false;
+    hl::After(100, [&] {
+        ResStream s = ResOpen("FIRST.BIN", "rb");
+        ASSERT_NE(s, nullptr);
+        ResClose(s);
+        fs::rename(data / "RESOURCE.001", data / "AWAY.001");  // the medium went away
+        EXPECT_EQ(ResOpen("SECOND.BIN", "rb"), nullptr);
+        EXPECT_EQ(PendingError.stringId, kStringMissingData);
+        // The read that noticed it is still running: the window goes through the queue.
+        windowLeftToTheLoop = IsWindow(Frame.mainWindow);
+    });
+    hl::ProgramResult r = Run("/s");
+    EXPECT_TRUE(windowLeftToTheLoop);
+    EXPECT_EQ(r.reason, hl::EndReason::Returned);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_LT(r.endMs, 200u);
+    ASSERT_EQ(hl::MessageBoxes().size(), 1u);
+    EXPECT_EQ(hl::MessageBoxes()[0].text,
+              "Tidelark can not continue because it can not locate the necessary data files!");
+    EXPECT_EQ(hl::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONEXCLAMATION | MB_TASKMODAL));
+    EXPECT_NE(IniText().find("StartTime=900"), std::string::npos);
+
+    // Without a saver window (the window is gone) a loss changes nothing in the frame.
+    PendingError = PendingErrorRecord{};
+    EXPECT_EQ(ResOpen("SECOND.BIN", "rb"), nullptr);
+    EXPECT_EQ(PendingError.stringId, 0);
+
+    ArchiveResetForTests();
+    SetDataFileLostHook(nullptr);
+    fs::current_path(previous);
+}
+
+TEST_F(SaverFrame, PaintAndEraseQueueTheirRectanglesMovedIntoTheScene) {
+    // An 800 x 600 screen: the scene sits 80 pixels in from the left and 60 from the top.
+    hl::Start({.width = 800, .height = 600, .programName = "tideplay"});
+    ResetFrame();
+    ASSERT_TRUE(SurfacesOpen(0));
+    HINSTANCE self = GetModuleHandleA(nullptr);
+    ASSERT_TRUE(RegisterSaverClass(self));
+    HWND hwnd = CreateSaverWindow(self);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(Frame.windowWidth, 800);
+    EXPECT_EQ(Frame.windowHeight, 600);
+
+    struct Queued {
+        int column, y, columns, height;
+    };
+    auto expectQueued = [](const Queued& q, const char* what) {
+        ASSERT_EQ(UpdateListLength(Surface::Composite, Surface::Front, 0), 1) << what;
+        const UpdateRect* u = UpdateListHead(Surface::Composite, Surface::Front, 0);
+        EXPECT_EQ(u->column, q.column) << what;
+        EXPECT_EQ(u->y, q.y) << what;
+        EXPECT_EQ(u->columns, q.columns) << what;
+        EXPECT_EQ(u->height, q.height) << what;
+        DiscardUpdates(Surface::Composite, Surface::Front, 0);
+    };
+    // The first paint of the whole client area (and its erase) is the whole scene.
+    UpdateWindow(hwnd);
+    expectQueued({0, 0, 80, 480}, "first paint");
+
+    // Window (100, 100)-(180, 150) is scene (20, 40), 80 x 50: columns 2 to 12.
+    RECT part{100, 100, 180, 150};
+    InvalidateRect(hwnd, &part, FALSE);
+    UpdateWindow(hwnd);
+    expectQueued({2, 40, 11, 50}, "paint");
+    EXPECT_EQ(Frame.drawWindow, hwnd);
+
+    // The erase fills the given DC black and queues the whole client area.
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 800, 600);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, 800, 600, WHITENESS);
+    EXPECT_EQ(SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 1);
+    for (POINT p : {POINT{0, 0}, POINT{799, 599}, POINT{400, 300}})
+        EXPECT_EQ(GetPixel(dc, p.x, p.y) & 0xFFFFFF, 0u) << p.x << "," << p.y;
+    expectQueued({0, 0, 80, 480}, "erase");
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+
+    DestroyWindow(hwnd);
+    SurfacesClose();
+    UpdatePoolFree();
 }
 
 int g_frames = 0;
