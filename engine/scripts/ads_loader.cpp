@@ -6,11 +6,11 @@
 
 #include "engine/archive/chunk_reader.h"
 #include "engine/archive/memory_blocks.h"
-#include "engine/archive/packed_reader.h"
 #include "engine/archive/resource_stream.h"
 #include "engine/graphics/surfaces.h"
 #include "engine/scripts/ads.h"
 #include "engine/scripts/ads_internal.h"
+#include "engine/scripts/packed_code.h"
 
 namespace {
 
@@ -18,9 +18,6 @@ AdsScript* g_slots[kAdsSlots] = {};
 int g_currentSlot = 0;  // 1..10, 0 none
 ScriptTraceSink g_trace = nullptr;
 
-// Scene programs are a few kilobytes; a stated size beyond this is damaged data.
-constexpr int32_t kMaxProgramBytes = 1 << 20;
-constexpr uint16_t kPieceBytes = 32767;
 constexpr int kMaxNameChars = 63;
 
 AdsScript* NewScript() {
@@ -86,32 +83,11 @@ bool ReadResourceList(ResStream stream) {
 
 bool ReadProgram(ResStream stream, AdsScript* script) {
     if (ChunkFind(stream, "ADS:SCR:", 0) == kChunkNotFound) return false;
-    const int pack = PackOpen(stream, ChunkSize(stream));
-    if (pack < 0) return false;
-    const int32_t size = PackSize(pack);
-    if (size < 0 || size > kMaxProgramBytes) {
-        PackClose(pack);
-        return false;
-    }
-    uint8_t* program = static_cast<uint8_t*>(BigAlloc(size > 0 ? size : 1, 0));
-    if (!program) {
-        PackClose(pack);
-        return false;
-    }
-    int32_t got = 0;
-    while (got < size) {
-        const int32_t want = size - got < kPieceBytes ? size - got : kPieceBytes;
-        const int n = PackRead(pack, program + got, static_cast<uint16_t>(want));
-        if (n <= 0) break;
-        got += n;
-    }
-    PackClose(pack);
-    if (got < size) {
-        BigFree(program);
-        return false;
-    }
+    uint8_t* program = nullptr;
+    uint32_t size = 0;
+    if (!script_internal::UnpackCode(stream, &program, &size)) return false;
     script->program = program;
-    script->programSize = static_cast<uint32_t>(size);
+    script->programSize = size;
     script->programEnd = size > 0 ? program + size - 1 : program;
     script->indexed = false;
     return true;
@@ -181,24 +157,20 @@ void BuildIndex(AdsScript* script) {
     }
     for (TtmSequence* s = script->sequenceList; s; s = s->next) TtmResetSequence(s);
 
-    // Sequence sets: every sequence a PLAY or PLAY_FROM_START of the scene names, each once.
+    // Sequence sets: every sequence a PLAY or PLAY_FROM_START of the scene names, each once. The
+    // same walk finds where later runs of the scene begin.
     for (int k = 0; k < count; ++k) {
         AdsScene& scene = script->scenes[k];
+        scene.rerunStart = nullptr;
         int members = 0;
         uint32_t i = IndexOf(script, scene.codeStart);
         for (;;) {
             const uint16_t word = WordAt(script, i);
             if (word == 0xFFFF) break;
+            if (word == 0x0005 && !scene.rerunStart) scene.rerunStart = PointerOf(script, i + 1);
             if ((word == 0x2000 || word == 0x2005) && i + 2 < words) {
-                TtmSequence* seq = nullptr;
-                const int16_t t = static_cast<int16_t>(WordAt(script, i + 1));
-                const int16_t tag = static_cast<int16_t>(WordAt(script, i + 2));
-                for (TtmSequence* s = script->sequenceList; s; s = s->next) {
-                    if (s->scriptId == t && s->tag == tag) {
-                        seq = s;
-                        break;
-                    }
-                }
+                TtmSequence* seq = FindSequence(script, static_cast<int16_t>(WordAt(script, i + 1)),
+                                                static_cast<int16_t>(WordAt(script, i + 2)));
                 bool known = false;
                 for (int m = 0; m < members; ++m) known = known || scene.sequenceSet[m] == seq;
                 if (seq && !known && members < kAdsSequenceSet) scene.sequenceSet[members++] = seq;

@@ -4,9 +4,9 @@
 
 #include "engine/archive/chunk_reader.h"
 #include "engine/archive/memory_blocks.h"
-#include "engine/archive/packed_reader.h"
 #include "engine/archive/resource_stream.h"
 #include "engine/graphics/graphics.h"
+#include "engine/scripts/packed_code.h"
 #include "engine/scripts/ttm.h"
 #include "engine/scripts/ttm_internal.h"
 
@@ -15,10 +15,6 @@ namespace {
 TtmScript* g_scripts = nullptr;
 TtmSequence* g_sequences = nullptr;
 TtmScript* g_current = nullptr;
-
-// Frame scripts are a few kilobytes; a stated size beyond this is damaged data, not a script.
-constexpr int32_t kMaxCodeBytes = 1 << 20;
-constexpr uint16_t kPieceBytes = 32767;
 
 uint16_t ReadWord(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -35,42 +31,6 @@ void DeleteRecord(T* record) {
     if (!record) return;
     record->~T();
     BigFree(record);
-}
-
-// Unpacks the "TT3:" chunk the stream stands at. Null (and size 0) on failure.
-bool ReadCode(ResStream stream, uint8_t** code, uint32_t* size) {
-    *code = nullptr;
-    *size = 0;
-    const int pack = PackOpen(stream, ChunkSize(stream));
-    if (pack < 0) return false;
-    const int32_t unpacked = PackSize(pack);
-    if (unpacked < 0 || unpacked > kMaxCodeBytes) {
-        PackClose(pack);
-        return false;
-    }
-    uint8_t* block = nullptr;
-    if (unpacked > 0) {
-        block = static_cast<uint8_t*>(BigAlloc(static_cast<uint32_t>(unpacked), 0));
-        if (!block) {
-            PackClose(pack);
-            return false;
-        }
-    }
-    int32_t got = 0;
-    while (got < unpacked) {
-        const int32_t want = unpacked - got < kPieceBytes ? unpacked - got : kPieceBytes;
-        const int n = PackRead(pack, block + got, static_cast<uint16_t>(want));
-        if (n <= 0) break;
-        got += n;
-    }
-    PackClose(pack);
-    if (got < unpacked) {
-        BigFree(block);
-        return false;
-    }
-    *code = block;
-    *size = static_cast<uint32_t>(unpacked);
-    return true;
 }
 
 void AppendScript(TtmScript* script) {
@@ -153,9 +113,13 @@ int TtmLoad(const char* name) {
     }
     uint8_t* code = nullptr;
     uint32_t size = 0;
-    const bool read = ReadCode(stream, &code, &size);
+    const bool read = script_internal::UnpackCode(stream, &code, &size);
     ChunkClose(stream);
     if (!read) return -1;
+    if (size == 0) {  // an empty code is no code: the script has no pages to scan or run
+        BigFree(code);
+        code = nullptr;
+    }
 
     TtmScript* script = NewRecord<TtmScript>();
     if (!script) {
