@@ -37,6 +37,7 @@ struct AdsScene {
     int16_t loopCounter = 0;
     const uint8_t* codeStart = nullptr;
     const uint8_t* resume = nullptr;
+    const uint8_t* rerunStart = nullptr;  // just after the scene's first bare 0x0005; null: none
     TtmSequence* sequenceSet[kAdsSequenceSet + 1] = {};  // ends with null
 };
 

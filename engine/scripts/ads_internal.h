@@ -21,10 +21,12 @@ const uint8_t* PointerOf(const AdsScript* script, uint32_t index);
 
 // The scene with that number among the indexed ones, or null.
 AdsScene* FindScene(AdsScript* script, int16_t number);
-// The first sequence of the script with key (ttm, tag), or null. Counts a look-up.
+// The first sequence of the script with key (ttm, tag), or null. LookUp counts a look-up.
+TtmSequence* FindSequence(const AdsScript* script, int16_t ttm, int16_t tag);
 TtmSequence* LookUp(AdsScript* script, int16_t ttm, int16_t tag);
 
-// Builds the scene index, the sequence sets and resets every sequence (first selection).
+// Builds the scene index, the sequence sets and rerun points, and resets every sequence (first
+// selection).
 void BuildIndex(AdsScript* script);
 
 bool TraceEnabled();

@@ -347,20 +347,6 @@ struct Runner {
     }
 };
 
-// Whether a bare 0x0005 stands in the scene before its end word; its position then.
-bool FindRerunPoint(const AdsScript* script, const AdsScene& scene, uint32_t* at) {
-    uint32_t i = IndexOf(script, scene.codeStart);
-    for (;;) {
-        const uint16_t w = WordAt(script, i);
-        if (w == kEndWord) return false;
-        if (w == 0x0005) {
-            *at = i;
-            return true;
-        }
-        i += AdsInstructionWords(w);
-    }
-}
-
 // A negative delay counts as none when the next advance time is set.
 uint32_t DelayTicks(int16_t delay) {
     return delay > 0 ? static_cast<uint32_t>(delay) : 0;
@@ -454,12 +440,16 @@ AdsScene* FindScene(AdsScript* script, int16_t number) {
     return nullptr;
 }
 
-TtmSequence* LookUp(AdsScript* script, int16_t ttm, int16_t tag) {
-    g_lookups++;
+TtmSequence* FindSequence(const AdsScript* script, int16_t ttm, int16_t tag) {
     for (TtmSequence* s = script->sequenceList; s; s = s->next) {
         if (s->scriptId == ttm && s->tag == tag) return s;
     }
     return nullptr;
+}
+
+TtmSequence* LookUp(AdsScript* script, int16_t ttm, int16_t tag) {
+    g_lookups++;
+    return FindSequence(script, ttm, tag);
 }
 
 }  // namespace ads_internal
@@ -490,9 +480,8 @@ int AdsRunFrame() {
         uint32_t start = IndexOf(script, scene.codeStart);
         if (scene.state & kAdsFreshMark) {
             scene.state = static_cast<int16_t>(scene.state & ~kAdsFreshMark);
-        } else {
-            uint32_t at = 0;
-            if (FindRerunPoint(script, scene, &at)) start = at + 1;
+        } else if (scene.rerunStart) {
+            start = IndexOf(script, scene.rerunStart);
         }
         if (scene.resume) start = IndexOf(script, scene.resume);
         if (scene.state == kSceneStartWithReset || scene.state == kSceneStart) {
