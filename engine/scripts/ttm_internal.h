@@ -29,6 +29,11 @@ void ReleaseRegion(TtmScript* script, int region);
 SpriteSheet* WalkingSheetMarker();
 bool IsWalkingSheetName(const char* name);
 
+// Put the sequence's colours (foreground also as the text colour) / its clip rectangle in force
+// in the drawing layer.
+void ApplyColors(const TtmSequence& sequence);
+void ApplyClip(const TtmSequence& sequence);
+
 // Runs one page of the current script (the nested call re-enters it).
 void RunPage(TtmScript* script, int16_t page);
 

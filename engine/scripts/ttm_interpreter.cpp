@@ -171,6 +171,20 @@ void Trace(const char* format, ...) {
     TraceOut("%s", line);
 }
 
+void ApplyColors(const TtmSequence& sequence) {
+    DrawColors.foreground = sequence.foreground;
+    DrawColors.background = sequence.background;
+    TextColor = sequence.foreground;
+}
+
+void ApplyClip(const TtmSequence& sequence) {
+    ClipRect.left = sequence.clipLeft;
+    ClipRect.top = sequence.clipTop;
+    ClipRect.right = sequence.clipRight;
+    ClipRect.bottom = sequence.clipBottom;
+    ClipRect.on = sequence.clipOn != 0;
+}
+
 void RunPage(TtmScript* script, int16_t page) {
     TtmInterpreterState& st = g_state;
     TtmScript* outerScript = g_runningScript;
@@ -308,15 +322,8 @@ void TtmSetMarkObserver(void (*observer)(int x, int y, int w, int h)) {
 
 void TtmBeginSequence(TtmSequence* sequence) {
     g_state.sequence = sequence;
-    const TtmSequence& seq = ttm_internal::Sequence();
-    DrawColors.foreground = seq.foreground;
-    DrawColors.background = seq.background;
-    TextColor = seq.foreground;
-    ClipRect.left = seq.clipLeft;
-    ClipRect.top = seq.clipTop;
-    ClipRect.right = seq.clipRight;
-    ClipRect.bottom = seq.clipBottom;
-    ClipRect.on = seq.clipOn != 0;
+    ttm_internal::ApplyColors(ttm_internal::Sequence());
+    ttm_internal::ApplyClip(ttm_internal::Sequence());
 }
 
 void TtmEndFrame() {

@@ -77,9 +77,7 @@ void OpColors() {
     TtmSequence& seq = Sequence();
     seq.foreground = static_cast<uint8_t>(A(1) & 0xFF);
     seq.background = static_cast<uint8_t>(A(2) & 0xFF);
-    DrawColors.foreground = seq.foreground;
-    DrawColors.background = seq.background;
-    TextColor = seq.foreground;
+    ApplyColors(seq);
 }
 
 void OpClip() {
@@ -89,11 +87,7 @@ void OpClip() {
     seq.clipRight = A(3);
     seq.clipBottom = A(4);
     seq.clipOn = 1;
-    ClipRect.left = seq.clipLeft;
-    ClipRect.top = seq.clipTop;
-    ClipRect.right = seq.clipRight;
-    ClipRect.bottom = seq.clipBottom;
-    ClipRect.on = true;
+    ApplyClip(seq);
 }
 
 void OpSelectSheet() {
@@ -262,13 +256,11 @@ void MarkLine() {
     Mark(x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2, std::abs(x1 - x2) + 8, std::abs(y1 - y2) + 2);
 }
 
-void OpFillRect() {
-    DrawRect(A(1), A(2), A(3), A(4));
-}
-
-void OpFrameRect() {
+// The two rectangle instructions choose filling for their own call only.
+template <bool Fill>
+void OpRect() {
     const bool fill = FillFlag;
-    FillFlag = false;
+    FillFlag = Fill;
     DrawRect(A(1), A(2), A(3), A(4));
     FillFlag = fill;
 }
@@ -487,8 +479,8 @@ constexpr TtmOpcodeInfo kTtmOpcodes[] = {
     // drawing
     {0xA002, "PIXEL", 2, false, G::Drawing, OpPixel, MarkPixel},
     {0xA0A4, "LINE", 4, false, G::Drawing, OpLine, MarkLine},
-    {0xA104, "FILL_RECT", 4, false, G::Drawing, OpFillRect, MarkRectPlus},
-    {0xA114, "FRAME_RECT", 4, false, G::Drawing, OpFrameRect, MarkRectPlus},
+    {0xA104, "FILL_RECT", 4, false, G::Drawing, OpRect<true>, MarkRectPlus},
+    {0xA114, "FRAME_RECT", 4, false, G::Drawing, OpRect<false>, MarkRectPlus},
     {0xA404, "CIRCLE", 4, false, G::Drawing, OpCircle, MarkCircle},
     {0xA424, "CIRCLE_B", 4, false, G::Drawing, OpCircle, MarkCircle},
     {0xA504, "SPRITE", 4, false, G::Drawing, OpSprite, MarkSprite},
