@@ -1,7 +1,5 @@
 // Program entry: command line, previous instance, class and window, the message loop and the
 // error box.
-#include <cstdio>
-
 #include "engine/archive/resource_stream.h"
 #include "engine/frame/base/hooks.h"
 #include "engine/frame/frame.h"
@@ -36,7 +34,7 @@ HWND CreateSaverWindow(HINSTANCE instance) {
 
 void ShowPendingError() {
     if (!PendingError.stringId) return;
-    char text[256];
+    char text[256] = "";  // stays empty when the string is missing
     LoadStringA(Frame.instance, PendingError.stringId, text, sizeof text);
     UINT style = PendingError.style | MB_TASKMODAL;
     MessageBeep(style);
