@@ -21,13 +21,13 @@ inline constexpr int kMouseJitter = 3;
 // Process-wide state of the frame.
 struct FrameState {
     HINSTANCE instance = nullptr;
-    HWND mainWindow = nullptr;  // the saver window; none until created
-    HWND drawWindow = nullptr;  // the window the drawing layer draws into
-    bool mouseOriginSet = false;
-    POINT mouseOrigin{0, 0};  // screen coordinates
-    bool pumpActive = false;  // InputPump is dispatching
-    bool started = false;     // the start-up on the first WM_USER has begun
-    int16_t windowWidth = 0;  // client size from the last restored or maximised WM_SIZE
+    HWND mainWindow = nullptr;    // the saver window; none until created
+    HWND drawWindow = nullptr;    // the window the drawing layer draws into
+    bool mouseOriginSet = false;  // a cursor position was recorded since the last end request
+    POINT mouseOrigin{0, 0};      // screen coordinates
+    bool pumpActive = false;      // InputPump is dispatching
+    bool started = false;         // the start-up on the first WM_USER has begun
+    int16_t windowWidth = 0;      // client size from the last restored or maximised WM_SIZE
     int16_t windowHeight = 0;
     bool endGuard = false;  // EndSaverRequest is running
 };

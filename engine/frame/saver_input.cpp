@@ -72,6 +72,9 @@ void EndSaverRequest() {
     } else {
         MessageBeep(MB_ICONEXCLAMATION);
     }
+    // The origin counts from the last end request: whatever moved the cursor meanwhile (the
+    // prompt, most of all) is not a move of its own.
+    Frame.mouseOriginSet = false;
 }
 
 void FrameInputPump() {

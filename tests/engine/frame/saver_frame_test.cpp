@@ -183,23 +183,54 @@ TEST_F(SaverFrame, WithAStoredPasswordInputAndActivationLossDoNotEndIt) {
 }
 
 TEST_F(SaverFrame, AfterARefusedPasswordTheNextMoveOnlyRecordsANewOrigin) {
-    SetPassword("\x7F\x66");
-    struct Move {
+    struct Event {
         uint64_t at;
-        int x, y;
+        int x, y;  // a mouse move; x < 0: a key press
     };
-    const Move moves[] = {
-        {100, 100, 100},  // records the origin
-        {200, 110, 110},  // far: the prompt refuses, the origin is forgotten
-        {300, 111, 111},  // records a new origin
-        {400, 113, 112},  // 3 pixels from it
-        {500, 115, 113},  // 6 pixels from it: asked again
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+        std::vector<uint64_t> beeps;  // refused prompts, in ms from the start
     };
-    for (const Move& m : moves) hl::After(m.at, [m] { hl::MouseMove(m.x, m.y); });
-    hl::ProgramResult r = Run("/s", 1000);
-    EXPECT_EQ(r.reason, hl::EndReason::TimeLimit);
-    ASSERT_EQ(hl::Beeps().size(), 2u);
-    EXPECT_EQ(hl::Beeps()[1].timeMs - hl::Beeps()[0].timeMs, 300u);
+    const Case cases[] = {
+        {"asked by a move",
+         {
+             {100, 100, 100},  // records the origin
+             {200, 110, 110},  // far: the prompt refuses, the origin is forgotten
+             {300, 111, 111},  // records a new origin
+             {400, 113, 112},  // 3 pixels from it
+             {500, 115, 113},  // 6 pixels from it: asked again
+         },
+         {200, 500}},
+        {"asked by a key",
+         {
+             {100, 100, 100},  // records the origin
+             {200, -1, 0},     // the prompt refuses; the cursor may be anywhere afterwards
+             {300, 140, 140},  // records a new origin
+             {400, 145, 145},  // 10 pixels from it: asked again
+         },
+         {200, 400}},
+    };
+    for (const Case& c : cases) {
+        hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
+        ResetFrame();
+        ResetSettings();
+        SetPassword("\x7F\x66");
+        const uint64_t start = hl::Now();
+        for (const Event& e : c.events) {
+            hl::At(start + e.at, [e] {
+                if (e.x < 0)
+                    hl::KeyPress('A');
+                else
+                    hl::MouseMove(e.x, e.y);
+            });
+        }
+        hl::ProgramResult r = Run("/s", 1000);
+        EXPECT_EQ(r.reason, hl::EndReason::TimeLimit) << c.what;
+        std::vector<uint64_t> beeps;
+        for (const auto& b : hl::Beeps()) beeps.push_back(b.timeMs - start);
+        EXPECT_EQ(beeps, c.beeps) << c.what;
+    }
 }
 
 TEST_F(SaverFrame, LosingTheActivationEndsTheSaverWithoutAPassword) {
