@@ -259,6 +259,14 @@ TEST_F(SaverFrame, ASecondStartReturnsOneWithoutAWindow) {
     EXPECT_EQ(hl::CreatedWindows().size(), 1u);
 }
 
+TEST_F(SaverFrame, AClassThatCannotBeRegisteredEndsWithOneWithoutAWindow) {
+    ASSERT_TRUE(RegisterSaverClass(GetModuleHandleA(nullptr)));  // the name is taken
+    hl::ProgramResult r = Run("/s", 1000);
+    EXPECT_EQ(r.reason, hl::EndReason::Returned);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(hl::CreatedWindows().empty());
+}
+
 TEST_F(SaverFrame, SettingsAreReadAtCreationAndWrittenAtDestruction) {
     WritePrivateProfileStringA(kSettingsSection, "StartTime", "1330", kSettingsFile);
     WritePrivateProfileStringA(kSettingsSection, "Clouds", "0", kSettingsFile);
