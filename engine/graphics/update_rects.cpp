@@ -2,6 +2,7 @@
 #include "engine/graphics/update_rects.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <new>
 
@@ -55,6 +56,31 @@ int FindHead(Surface source, Surface destination, int delay, bool create) {
     return -1;
 }
 
+// Each list keeps a copy of its records' bounds in arrays, in list order from the tail (index 0)
+// to the head (the last index), so that the merge walk tests eight records at a time instead of
+// following links. A list that grows beyond the arrays is walked through its links until it is
+// emptied.
+constexpr int kIndexCapacity = 128;
+constexpr int kIndexBlock = 8;
+
+// Every record lies inside the scene (QueueUpdate cuts to it), so columns, rows and areas fit 16
+// bits, and so does a bounding area minus a record's own area (never negative).
+static_assert(kSceneWidth / 8 * kSceneHeight + kUpdateMergeWaste <= 0xFFFF);
+
+struct ListIndex {
+    int count = 0;
+    bool overflow = false;
+    uint16_t left[kIndexCapacity], top[kIndexCapacity], right[kIndexCapacity],
+        bottom[kIndexCapacity], area[kIndexCapacity];
+    UpdateRect* records[kIndexCapacity];
+};
+ListIndex gIndex[kUpdateListHeads];
+
+void ClearIndex(int head) {
+    gIndex[head].count = 0;
+    gIndex[head].overflow = false;
+}
+
 void ReleaseList(int head) {
     UpdateRect* r = gHeads[head];
     while (r) {
@@ -65,6 +91,7 @@ void ReleaseList(int head) {
     }
     gHeads[head] = nullptr;
     gLengths[head] = 0;
+    ClearIndex(head);
 }
 
 // Pixel x and width to 8-pixel columns: the column holding x, and enough columns to reach x + w.
@@ -73,13 +100,89 @@ void ToColumns(int x, int w, int* column, int* columns) {
     *columns = (w + (x - *column * 8) + 7) / 8;
 }
 
-// Walks the list round and round, merging records into `fresh`, until every remaining record has
-// been compared with the rectangle as it stands after the last merge. Two rectangles merge into
-// their bounding rectangle when that wastes at most 20 column-rows.
-void MergeInto(int head, UpdateRect* fresh) {
-    int left = fresh->column, top = fresh->y;
-    int right = left + fresh->columns, bottom = top + fresh->height;
-    int area = fresh->area;
+// The rectangle being merged, in columns and rows, right and bottom exclusive.
+struct Bounds {
+    int left, top, right, bottom, area;
+};
+
+// Two rectangles merge into their bounding rectangle when that wastes at most 20 column-rows.
+inline bool Merges(const Bounds& b, int left, int top, int right, int bottom, int area,
+                   Bounds* united) {
+    int uLeft = std::min(b.left, left), uTop = std::min(b.top, top);
+    int uRight = std::max(b.right, right), uBottom = std::max(b.bottom, bottom);
+    int uArea = (uRight - uLeft) * (uBottom - uTop);
+    if (area + b.area + kUpdateMergeWaste < uArea) return false;
+    *united = Bounds{uLeft, uTop, uRight, uBottom, uArea};
+    return true;
+}
+
+// The first index from `from` down to `to` whose record merges with `b`, or -1. The test of
+// Merges, in 16 bits: the waste of the bounding rectangle over the record, at most b's area + 20.
+int FindMerge(const ListIndex& index, const Bounds& b, int from, int to) {
+    const auto left = static_cast<uint16_t>(b.left), top = static_cast<uint16_t>(b.top);
+    const auto right = static_cast<uint16_t>(b.right), bottom = static_cast<uint16_t>(b.bottom);
+    const auto limit = static_cast<uint16_t>(b.area + kUpdateMergeWaste);
+    for (int base = from / kIndexBlock * kIndexBlock; base >= 0 && base + kIndexBlock > to;
+         base -= kIndexBlock) {
+        // A fixed block of plain arithmetic, which the compiler does in vector registers; the
+        // slots past the list's end hold old values and are ignored below.
+        uint16_t hit[kIndexBlock];
+        for (int k = 0; k < kIndexBlock; k++) {
+            int i = base + k;
+            uint16_t uLeft = std::min(left, index.left[i]), uTop = std::min(top, index.top[i]);
+            uint16_t uRight = std::max(right, index.right[i]);
+            uint16_t uBottom = std::max(bottom, index.bottom[i]);
+            auto united = static_cast<uint16_t>((uRight - uLeft) * (uBottom - uTop));
+            auto waste = static_cast<uint16_t>(united - index.area[i]);
+            hit[k] = waste <= limit ? 0xFFFF : 0;
+        }
+        uint64_t any[2];
+        std::memcpy(any, hit, sizeof any);
+        if (!(any[0] | any[1])) continue;
+        for (int k = kIndexBlock - 1; k >= 0; k--) {
+            int i = base + k;
+            if (hit[k] && i <= from && i >= to) return i;
+        }
+    }
+    return -1;
+}
+
+// The merge walk over the arrays: the same records compared in the same order as the walk
+// along the links below, which it replaces while the list fits the arrays.
+void MergeIndexed(int head, Bounds* b) {
+    ListIndex& index = gIndex[head];
+    int next = index.count - 1;  // the next index the walk compares
+    while (index.count > 0) {
+        // Round the list once from `next`: down to the tail, then from the head back to `next`.
+        int found = FindMerge(index, *b, next, 0);
+        if (found < 0 && next + 1 < index.count)
+            found = FindMerge(index, *b, index.count - 1, next + 1);
+        if (found < 0) return;
+        Merges(*b, index.left[found], index.top[found], index.right[found], index.bottom[found],
+               index.area[found], b);
+        UpdateRect* r = index.records[found];
+        if (found + 1 < index.count)
+            index.records[found + 1]->next = r->next;
+        else
+            gHeads[head] = r->next;
+        r->next = gFree;
+        gFree = r;
+        gLengths[head]--;
+        int after = index.count - found - 1;
+        std::copy_n(index.left + found + 1, after, index.left + found);
+        std::copy_n(index.top + found + 1, after, index.top + found);
+        std::copy_n(index.right + found + 1, after, index.right + found);
+        std::copy_n(index.bottom + found + 1, after, index.bottom + found);
+        std::copy_n(index.area + found + 1, after, index.area + found);
+        std::copy_n(index.records + found + 1, after, index.records + found);
+        index.count--;
+        next = found > 0 ? found - 1 : index.count - 1;
+    }
+}
+
+// Walks the list round and round, merging records into `b`, until every remaining record has
+// been compared with the rectangle as it stands after the last merge.
+void MergeLinked(int head, Bounds* b) {
     int remaining = gLengths[head];
     int sinceMerge = 0;
     UpdateRect* prev = nullptr;
@@ -90,16 +193,7 @@ void MergeInto(int head, UpdateRect* fresh) {
             r = gHeads[head];
         }
         UpdateRect* next = r->next;
-        int uLeft = std::min<int>(left, r->column), uTop = std::min<int>(top, r->y);
-        int uRight = std::max<int>(right, r->column + r->columns);
-        int uBottom = std::max<int>(bottom, r->y + r->height);
-        int united = (uRight - uLeft) * (uBottom - uTop);
-        if (r->area + area + kUpdateMergeWaste >= united) {
-            left = uLeft;
-            top = uTop;
-            right = uRight;
-            bottom = uBottom;
-            area = united;
+        if (Merges(*b, r->column, r->y, r->column + r->columns, r->y + r->height, r->area, b)) {
             if (prev)
                 prev->next = next;
             else
@@ -115,11 +209,37 @@ void MergeInto(int head, UpdateRect* fresh) {
         }
         r = next;
     }
-    fresh->column = static_cast<int16_t>(left);
-    fresh->y = static_cast<int16_t>(top);
-    fresh->columns = static_cast<int16_t>(right - left);
-    fresh->height = static_cast<int16_t>(bottom - top);
-    fresh->area = static_cast<uint16_t>(area);
+}
+
+// Merges the list's records into `fresh`, then puts `fresh` at the head of the list.
+void MergeAndInsert(int head, UpdateRect* fresh) {
+    Bounds b{fresh->column, fresh->y, fresh->column + fresh->columns, fresh->y + fresh->height,
+             fresh->area};
+    ListIndex& index = gIndex[head];
+    if (index.overflow)
+        MergeLinked(head, &b);
+    else
+        MergeIndexed(head, &b);
+    fresh->column = static_cast<int16_t>(b.left);
+    fresh->y = static_cast<int16_t>(b.top);
+    fresh->columns = static_cast<int16_t>(b.right - b.left);
+    fresh->height = static_cast<int16_t>(b.bottom - b.top);
+    fresh->area = static_cast<uint16_t>(b.area);
+    fresh->next = gHeads[head];
+    gHeads[head] = fresh;
+    gLengths[head]++;
+    if (index.overflow) return;
+    if (index.count == kIndexCapacity) {
+        index.overflow = true;
+        return;
+    }
+    int i = index.count++;
+    index.left[i] = static_cast<uint16_t>(b.left);
+    index.top[i] = static_cast<uint16_t>(b.top);
+    index.right[i] = static_cast<uint16_t>(b.right);
+    index.bottom[i] = static_cast<uint16_t>(b.bottom);
+    index.area[i] = static_cast<uint16_t>(b.area);
+    index.records[i] = fresh;
 }
 
 }  // namespace
@@ -138,6 +258,7 @@ void UpdatePoolFree() {
     gFree = nullptr;
     std::fill(std::begin(gHeads), std::end(gHeads), nullptr);
     std::fill(std::begin(gLengths), std::end(gLengths), 0);
+    for (int i = 0; i < kUpdateListHeads; i++) ClearIndex(i);
 }
 
 void QueueUpdate(int x, int y, int w, int h, Surface source, Surface destination, int delay) {
@@ -184,10 +305,7 @@ void QueueUpdate(int x, int y, int w, int h, Surface source, Surface destination
     fresh->area = static_cast<uint16_t>(columns * h);
     fresh->next = nullptr;
 
-    MergeInto(head, fresh);
-    fresh->next = gHeads[head];
-    gHeads[head] = fresh;
-    gLengths[head]++;
+    MergeAndInsert(head, fresh);
 }
 
 void FlushFrameUpdates() {

@@ -1,6 +1,7 @@
 // Update rectangles: columns, clipping, merging, the flush order and delays, and presenting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/graphics/graphics.h"
@@ -85,6 +86,77 @@ TEST_P(UpdateRectsTest, AGrownRectangleIsComparedAgainWithTheRecordsItPassed) {
     EXPECT_EQ(list[0].y, 0);
     EXPECT_EQ(list[0].height, 40);
     EXPECT_EQ(UpdateQueuedCount() + UpdateFreeCount(), UpdatePoolSize());
+}
+
+// The merge rules restated on a plain vector (head first), against which long runs of queued
+// rectangles are checked record by record: lists short enough for the quick walk and lists far
+// longer, clustered ones that merge often and scattered ones that mostly do not.
+struct ModelRect {
+    int column, y, columns, height;
+};
+
+void ModelQueue(std::vector<ModelRect>& list, ModelRect fresh) {
+    size_t i = 0, sinceMerge = 0;
+    while (!list.empty() && sinceMerge < list.size()) {
+        if (i >= list.size()) i = 0;
+        const ModelRect& r = list[i];
+        int left = std::min(r.column, fresh.column), top = std::min(r.y, fresh.y);
+        int right = std::max(r.column + r.columns, fresh.column + fresh.columns);
+        int bottom = std::max(r.y + r.height, fresh.y + fresh.height);
+        if (r.columns * r.height + fresh.columns * fresh.height + 20 >=
+            (right - left) * (bottom - top)) {
+            fresh = {left, top, right - left, bottom - top};
+            list.erase(list.begin() + static_cast<long>(i));
+            sinceMerge = 0;
+        } else {
+            i++;
+            sinceMerge++;
+        }
+    }
+    list.insert(list.begin(), fresh);
+}
+
+TEST_P(UpdateRectsTest, LongRunsOfQueuedRectanglesMergeExactlyByTheRules) {
+    struct Case {
+        int count, maxW, maxH, spreadX, spreadY;
+    } cases[] = {
+        {400, 24, 24, 200, 120},  // clustered: merges all the time
+        {600, 9, 3, 640, 480},    // scattered small ones: the list grows long
+        {300, 40, 50, 640, 480},  // actor-sized
+    };
+    uint32_t seed = 99;
+    auto next = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(range));
+    };
+    size_t longest = 0;
+    for (const Case& c : cases) {
+        DiscardUpdates(Surface::Composite, Surface::Front, 0);
+        std::vector<ModelRect> model;
+        for (int n = 0; n < c.count; n++) {
+            int x = next(c.spreadX), y = next(c.spreadY);
+            int w = 1 + next(c.maxW), h = 1 + next(c.maxH);
+            w = std::min(w, 640 - x);
+            h = std::min(h, 480 - y);
+            QueueUpdate(x, y, w, h, Surface::Composite, Surface::Front, 0);
+            ModelQueue(model, {x / 8, y, (w + x % 8 + 7) / 8, h});
+            std::vector<UpdateRect> list = ListOf(Surface::Composite, Surface::Front, 0);
+            ASSERT_EQ(list.size(), model.size()) << "after " << n;
+            for (size_t i = 0; i < list.size(); i++) {
+                SCOPED_TRACE(testing::Message() << "after " << n << " record " << i);
+                ASSERT_EQ(list[i].column, model[i].column);
+                ASSERT_EQ(list[i].y, model[i].y);
+                ASSERT_EQ(list[i].columns, model[i].columns);
+                ASSERT_EQ(list[i].height, model[i].height);
+                ASSERT_EQ(list[i].area, model[i].columns * model[i].height);
+            }
+            ASSERT_EQ(UpdateListLength(Surface::Composite, Surface::Front, 0),
+                      static_cast<int>(model.size()));
+            longest = std::max(longest, model.size());
+        }
+        EXPECT_EQ(UpdateQueuedCount() + UpdateFreeCount(), UpdatePoolSize());
+    }
+    EXPECT_GT(longest, 200u) << "some list must outgrow the quick walk";
 }
 
 TEST_P(UpdateRectsTest, ClippingDropsOutsideRectanglesAndCutsStraddlingOnes) {
