@@ -348,6 +348,52 @@ TEST_P(UpdateRectsTest, CopyRectBetweenSurfacesAndItsDegenerateCases) {
     EXPECT_EQ(Pixel(Surface::Composite, 0, 0), BuiltIn(2));
 }
 
+// Any two due lists on the same place are flushed in the fixed pair order, whatever order they
+// were queued in: composite to front, background to composite, front to background, front to
+// composite, composite to background, background to front.
+TEST_P(UpdateRectsTest, DueListsAreFlushedInTheirFixedPairOrder) {
+    struct Pair {
+        Surface source, destination;
+    };
+    const Pair order[] = {
+        {Surface::Composite, Surface::Front},      {Surface::Background, Surface::Composite},
+        {Surface::Front, Surface::Background},     {Surface::Front, Surface::Composite},
+        {Surface::Composite, Surface::Background}, {Surface::Background, Surface::Front},
+    };
+    const uint32_t start[3] = {BuiltIn(9), BuiltIn(10), BuiltIn(12)};  // front, composite, bg
+    for (int first = 0; first < 6; first++) {
+        for (int second = first + 1; second < 6; second++) {
+            for (bool reversed : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "pairs " << first << " and " << second
+                                                << (reversed ? " queued in reverse" : ""));
+                for (int s = 0; s < 3; s++) FillSurface(static_cast<Surface>(s), start[s]);
+                FillWindow(Rgb(1, 2, 3));
+                const Pair& a = order[reversed ? second : first];
+                const Pair& b = order[reversed ? first : second];
+                QueueUpdate(0, 0, 8, 8, a.source, a.destination, 0);
+                QueueUpdate(0, 0, 8, 8, b.source, b.destination, 0);
+                FlushFrameUpdates();
+                // The same two copies done by hand in the fixed order; the front surface itself
+                // never changes, a copy onto it shows its source on the window.
+                uint32_t surface[3] = {start[0], start[1], start[2]};
+                uint32_t window = Rgb(1, 2, 3);
+                for (int k : {first, second}) {
+                    uint32_t value = surface[static_cast<int>(order[k].source)];
+                    if (order[k].destination == Surface::Front)
+                        window = value;
+                    else
+                        surface[static_cast<int>(order[k].destination)] = value;
+                }
+                EXPECT_EQ(WindowPixel(4, 4), window);
+                EXPECT_EQ(Pixel(Surface::Front, 4, 4), surface[0]);
+                EXPECT_EQ(Pixel(Surface::Composite, 4, 4), surface[1]);
+                EXPECT_EQ(Pixel(Surface::Background, 4, 4), surface[2]);
+                EXPECT_EQ(UpdateQueuedCount(), 0);
+            }
+        }
+    }
+}
+
 TEST_P(UpdateRectsTest, TheFlushPutsBackTheCurrentSurfaces) {
     DrawSource = Surface::Background;
     DrawTarget = Surface::Composite;
