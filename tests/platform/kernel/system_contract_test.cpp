@@ -63,9 +63,11 @@ bool SameDate(const SYSTEMTIME& a, const struct tm& b) {
 TEST(TimeContract, ClockAndCalendarAreConsistent) {
     DWORD first = GetTickCount();
     DWORD multimedia = timeGetTime();
-    Sleep(20);
-    EXPECT_GE(GetTickCount() - first, 10u);
-    EXPECT_GE(timeGetTime() - multimedia, 10u);
+    Sleep(40);
+    // The tick count may move in steps of a timer interrupt (about 16 ms), so it is only held to
+    // having moved at all; the multimedia clock is held to the time slept.
+    EXPECT_GE(GetTickCount() - first, 1u);
+    EXPECT_GE(timeGetTime() - multimedia, 30u);
 
     SYSTEMTIME before;
     GetLocalTime(&before);
