@@ -3,6 +3,7 @@
 
 #include <winapi.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/graphics/surfaces.h"
@@ -12,8 +13,14 @@ namespace graphics_detail {
 // The pixels of a surface (kSceneWidth per row, top row first, 0x00RRGGBB), or null when the
 // surface is not open, its bitmap does not give them, or direct access is off.
 uint32_t* SurfaceBits(Surface surface);
-// Copies count pixels (kept out of line, see pixel_copy.cpp).
-void CopyPixels(uint32_t* to, const uint32_t* from, size_t count);
+// The C library's copy, reached through a pointer so that the compiler never expands it inline:
+// an inlined copy of unknown length becomes a string move instruction that is slow to start on
+// short rows, while the library's copy is fast at every length.
+extern void* (*volatile gPixelCopy)(void*, const void*, size_t);
+// Copies count pixels.
+inline void CopyPixels(uint32_t* to, const uint32_t* from, size_t count) {
+    gPixelCopy(to, from, count * sizeof(uint32_t));
+}
 // Whether a clip region is installed on the surfaces now.
 bool ClipApplied();
 

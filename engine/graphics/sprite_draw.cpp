@@ -124,16 +124,26 @@ bool DrawDirect(const Sprite* sprite, int x, int y, bool flipX, bool flipY) {
         bottom = std::min<int>(bottom, ClipRect.bottom + 1);
     }
     GdiFlush();
+    // Locals, so that the copies in the loop do not make the compiler read the record again.
     const int w = fast->width, h = fast->height;
-    for (int j = 0; j < h; j++) {
-        int dy = y + j;
-        if (dy < top || dy >= bottom) continue;
+    const uint32_t* const allColors = fast->colors;
+    const uint32_t* const rowRuns = fast->rowRuns;
+    const uint16_t* const runs = fast->runs;
+    // Rows wholly between the side edges need no cutting.
+    const bool inside = x >= left && x + w <= right;
+    const int j0 = std::max(0, top - y), j1 = std::min(h, bottom - y);
+    for (int j = j0; j < j1; j++) {
         int sj = flipY ? h - 1 - j : j;
-        const uint32_t* colors = fast->colors + static_cast<size_t>(sj) * w;
-        uint32_t* dest = bits + static_cast<size_t>(dy) * kSceneWidth;
-        for (uint32_t r = fast->rowRuns[sj]; r < fast->rowRuns[sj + 1]; r++) {
-            int start = fast->runs[2 * r], length = fast->runs[2 * r + 1];
+        const uint32_t* colors = allColors + static_cast<size_t>(sj) * w;
+        uint32_t* dest = bits + static_cast<size_t>(y + j) * kSceneWidth;
+        for (uint32_t r = rowRuns[sj], end = rowRuns[sj + 1]; r < end; r++) {
+            int start = runs[2 * r], length = runs[2 * r + 1];
             if (!flipX) {
+                if (inside) {
+                    graphics_detail::CopyPixels(dest + x + start, colors + start,
+                                                static_cast<size_t>(length));
+                    continue;
+                }
                 int d0 = std::max(x + start, left), d1 = std::min(x + start + length, right);
                 if (d1 > d0)
                     graphics_detail::CopyPixels(dest + d0, colors + (d0 - x),

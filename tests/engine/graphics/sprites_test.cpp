@@ -164,6 +164,52 @@ TEST_P(SpritesTest, FlagsGiveTheSamePictureWithAndWithoutMirroredCopies) {
     SheetRelease(refused);
 }
 
+// A sprite cut by the scene's edges or by the clip rectangle shows exactly the part of its picture
+// (flipped as asked) that lies inside, on both drawing paths.
+TEST_P(SpritesTest, SpritesAreCutAtTheSceneEdgesAndTheClipRectangle) {
+    Picture p = Asymmetric(24, 9);
+    ArchiveFolder folder({SheetMember("P.BMP", {p})});
+    SpriteSheet* sheet = SheetLoad("P.BMP", false);
+    ASSERT_NE(sheet, nullptr);
+    struct Case {
+        int x, y;
+        ClipRectangle clip;
+    } cases[] = {
+        {-5, -3, {}},                         // over the top left corner
+        {627, 474, {}},                       // over the bottom right corner
+        {100, 50, {105, 52, 117, 55, true}},  // clipped on all four sides
+        {100, 50, {90, 40, 110, 200, true}},  // clipped on the right only
+        {-10, 470, {0, 0, 639, 475, true}},   // clip and scene together
+    };
+    for (const Case& c : cases) {
+        for (int flags : {0, kFlipUpsideDown, kFlipMirrored, kFlipMirrored | kFlipUpsideDown}) {
+            SCOPED_TRACE(testing::Message() << "at " << c.x << "," << c.y << " flags " << flags);
+            Picture expected = p;
+            if (flags & kFlipMirrored) expected = Mirrored(expected);
+            if (flags & kFlipUpsideDown) expected = UpsideDown(expected);
+            Ground();
+            ClipRect = c.clip;
+            SpriteDraw(SheetSprite(sheet, 0), c.x, c.y, flags);
+            ClipRect = ClipRectangle{};
+            int left = c.clip.on ? c.clip.left : 0, top = c.clip.on ? c.clip.top : 0;
+            int right = c.clip.on ? c.clip.right : kSceneWidth - 1;
+            int bottom = c.clip.on ? c.clip.bottom : kSceneHeight - 1;
+            for (int j = -1; j <= p.height; j++) {
+                for (int i = -1; i <= p.width; i++) {
+                    int sx = c.x + i, sy = c.y + j;
+                    if (sx < 0 || sy < 0 || sx >= kSceneWidth || sy >= kSceneHeight) continue;
+                    bool inBox = i >= 0 && j >= 0 && i < p.width && j < p.height;
+                    bool inClip = sx >= left && sx <= right && sy >= top && sy <= bottom;
+                    uint8_t v = inBox && inClip ? expected.at(i, j) : 0;
+                    ASSERT_EQ(Pixel(Surface::Composite, sx, sy), v ? BuiltIn(v) : kGround)
+                        << "sprite pixel " << i << "," << j;
+                }
+            }
+        }
+    }
+    SheetRelease(sheet);
+}
+
 TEST_P(SpritesTest, StretchedSpritesScaleAndFlip) {
     Picture p = PatternPicture(8, 2, [](int x, int y) { return x < 4 ? (y ? 3 : 0) : 9; });
     ArchiveFolder folder({SheetMember("S.BMP", {p})});
