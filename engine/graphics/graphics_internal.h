@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/archive/resource_stream.h"
 #include "engine/graphics/surfaces.h"
 
 namespace graphics_detail {
@@ -57,6 +58,14 @@ struct Dib16 {
     RGBQUAD colors[16];
 };
 void InitDib16(Dib16* dib, int width, int height, bool blackZero);
+
+// An unsigned 16-bit value as the resources store it, low byte first; false when the data end.
+inline bool ReadWord(ResStream stream, uint16_t* out) {
+    uint8_t bytes[2];
+    if (ResRead(bytes, 2, 1, stream) != 1) return false;
+    *out = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+    return true;
+}
 
 // Floor division by 8 for column arithmetic on any sign.
 constexpr int FloorDiv8(int v) {

@@ -15,14 +15,6 @@ constexpr int kKeptBands = 64;
 int gBandCount = 0;
 int gBandRows[kKeptBands] = {};
 
-bool ReadWord(ResStream stream, int* out) {
-    int low = ResGetc(stream);
-    int high = low < 0 ? -1 : ResGetc(stream);
-    if (high < 0) return false;
-    *out = low | high << 8;
-    return true;
-}
-
 // Draws one band of 4-bit rows (rowBytes each, top row first) at (0, y) of the target.
 void DrawBand(HDC target, const uint8_t* band, int width, int rows, int rowBytes, int y,
               uint8_t* padded) {
@@ -54,8 +46,8 @@ int ScreenLoad(ResStream stream) {
 
     int width = kScreenDefaultWidth, height = kScreenDefaultHeight;
     if (ChunkFind(stream, "SCR:DIM:", 0) != kChunkNotFound) {
-        int w, h;
-        if (ReadWord(stream, &w) && ReadWord(stream, &h)) {
+        uint16_t w, h;
+        if (graphics_detail::ReadWord(stream, &w) && graphics_detail::ReadWord(stream, &h)) {
             width = w;
             height = h;
         }

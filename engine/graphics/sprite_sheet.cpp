@@ -7,21 +7,17 @@
 #include "engine/archive/chunk_reader.h"
 #include "engine/archive/memory_blocks.h"
 #include "engine/archive/packed_reader.h"
+#include "engine/graphics/graphics_internal.h"
 #include "engine/graphics/sprite_draw.h"
 
 namespace {
+
+using graphics_detail::ReadWord;
 
 // Larger sheets than this are damaged data (the biggest real one unpacks to well under 1 MB).
 constexpr uint64_t kMaxSheetPixelBytes = 64u * 1024 * 1024;
 
 bool gWorkAreaLent = false;
-
-bool ReadWord(ResStream stream, uint16_t* out) {
-    uint8_t bytes[2];
-    if (ResRead(bytes, 2, 1, stream) != 1) return false;
-    *out = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-    return true;
-}
 
 // Small-heap blocks, or large ones when the small heap is full: a sheet is worth more than the
 // heap's neatness.

@@ -12,6 +12,8 @@
 
 namespace {
 
+using graphics_detail::ReadWord;
+
 // Bitmaps above this size on a side are damaged maps, not pictures.
 constexpr int64_t kMaxPictureSide = 32767;
 // The view offset is not limited, but it must not overflow.
@@ -24,13 +26,6 @@ struct TiledPicture {
     int viewX = 0, viewY = 0;
 };
 TiledPicture gPicture;
-
-bool ReadWord(ResStream stream, uint16_t* out) {
-    uint8_t bytes[2];
-    if (ResRead(bytes, 2, 1, stream) != 1) return false;
-    *out = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-    return true;
-}
 
 // Reads the tile map; null when it is missing or no memory.
 uint16_t* ReadTileMap(const char* name, uint16_t* cols, uint16_t* rows) {
