@@ -37,9 +37,14 @@ Heap& TheHeap() {
     return heap;
 }
 
+// The block of a handle; an unknown handle sets ERROR_INVALID_HANDLE and gives none.
 Block* Find(Heap& heap, HGLOBAL mem) {
     auto it = heap.blocks.find(mem);
-    return it == heap.blocks.end() ? nullptr : &it->second;
+    if (it == heap.blocks.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return &it->second;
 }
 
 // Reads one "Name:  <kB> kB" figure of /proc/meminfo in bytes; 0 when absent.
@@ -118,10 +123,7 @@ HGLOBAL WINAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> lock(heap.mutex);
     Block* block = Find(heap, mem);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
+    if (!block) return nullptr;
     if (flags & GMEM_MODIFY) {
         // Only the block's attributes change; the layer keeps no discardable state.
         return mem;
@@ -166,10 +168,7 @@ LPVOID WINAPI GlobalLock(HGLOBAL mem) {
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> lock(heap.mutex);
     Block* block = Find(heap, mem);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
+    if (!block) return nullptr;
     if (block->moveable) ++block->locks;
     return block->data;
 }
@@ -178,10 +177,7 @@ BOOL WINAPI GlobalUnlock(HGLOBAL mem) {
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> lock(heap.mutex);
     Block* block = Find(heap, mem);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
+    if (!block) return FALSE;
     if (block->locks > 0) --block->locks;
     if (block->locks == 0) SetLastError(NO_ERROR);
     return block->locks > 0 ? TRUE : FALSE;
@@ -192,10 +188,7 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL mem) {
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> lock(heap.mutex);
     Block* block = Find(heap, mem);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return mem;
-    }
+    if (!block) return mem;
     heap.owners.erase(block->data);
     std::free(block->data);
     if (block->moveable) delete static_cast<char*>(mem);
@@ -207,10 +200,7 @@ SIZE_T WINAPI GlobalSize(HGLOBAL mem) {
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> lock(heap.mutex);
     Block* block = Find(heap, mem);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
+    if (!block) return 0;
     return block->size;
 }
 
