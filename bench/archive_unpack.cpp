@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/archive/memory_blocks.h"
+#include "engine/base/memory_blocks.h"
 #include "engine/archive/packed_reader.h"
 #include "engine/archive/resource_stream.h"
 #include "tools/archive_tools/archive_writer.h"

@@ -8,6 +8,10 @@ function(tide_library)
   add_library(${ARG_NAME} STATIC ${sources})
   target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LIBS})
+  # Nothing is compiled before the includes have passed the layer check.
+  if(TARGET layer_check)
+    add_dependencies(${ARG_NAME} layer_check)
+  endif()
 endfunction()
 
 # tide_test_folder(NAME <exe> LIBS <targets...>)
@@ -25,3 +29,13 @@ function(tide_test_folder)
     PROPERTIES ENVIRONMENT "TIDE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
 include(TideResources)
+
+# tide_require_folder(<folder>)
+# Stops the configuration when a folder named in a layer list does not exist, so that a mistyped
+# or not yet written folder never silently drops a layer.
+function(tide_require_folder folder)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+    message(FATAL_ERROR "${CMAKE_CURRENT_LIST_FILE}: the listed folder ${folder} has no "
+                        "CMakeLists.txt (list folders only once they exist)")
+  endif()
+endfunction()

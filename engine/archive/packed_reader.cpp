@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/archive/archive_internal.h"
-#include "engine/archive/memory_blocks.h"
+#include "engine/base/memory_blocks.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "engine/archive/archive_internal.h"
-#include "engine/archive/memory_blocks.h"
-#include "engine/frame/base/hooks.h"
+#include "engine/base/memory_blocks.h"
+#include "engine/base/hooks.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Program entry: command line, previous instance, class and window, the message loop and the
 // error box.
 #include "engine/archive/resource_stream.h"
-#include "engine/frame/base/hooks.h"
+#include "engine/base/hooks.h"
 #include "engine/frame/frame.h"
 
 SaverMode ParseSaverCommandLine(const char* commandLine) {

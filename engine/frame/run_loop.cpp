@@ -1,5 +1,5 @@
 // The run loop: one step per timer message.
-#include "engine/frame/base/clock.h"
+#include "engine/base/clock.h"
 #include "engine/frame/frame.h"
 
 void RunLoopStep() {

@@ -1,7 +1,7 @@
 // What ends the saver: SaverDefaultProc, the end request and the input pump.
 #include <cstdlib>
 
-#include "engine/frame/base/settings.h"
+#include "engine/base/settings.h"
 #include "engine/frame/frame.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SCREENSAVERPROC, the window procedure of the saver window.
-#include "engine/frame/base/settings.h"
+#include "engine/base/settings.h"
 #include "engine/frame/frame.h"
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/update_rects.h"

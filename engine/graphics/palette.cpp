@@ -4,7 +4,7 @@
 #include <array>
 
 #include "engine/archive/chunk_reader.h"
-#include "engine/archive/memory_blocks.h"
+#include "engine/base/memory_blocks.h"
 #include "engine/graphics/graphics_internal.h"
 
 namespace {

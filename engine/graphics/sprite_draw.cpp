@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/archive/memory_blocks.h"
+#include "engine/base/memory_blocks.h"
 #include "engine/graphics/graphics_internal.h"
 #include "engine/graphics/surfaces.h"
 

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "engine/archive/chunk_reader.h"
-#include "engine/archive/memory_blocks.h"
+#include "engine/base/memory_blocks.h"
 #include "engine/archive/packed_reader.h"
 #include "engine/graphics/graphics_internal.h"
 #include "engine/graphics/sprite_draw.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/frame/base/clock.h"
-#include "engine/frame/base/random.h"
+#include "engine/base/clock.h"
+#include "engine/base/random.h"
 #include "engine/scripts/ads.h"
 #include "engine/scripts/ads_internal.h"
 

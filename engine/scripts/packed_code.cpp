@@ -2,7 +2,7 @@
 #include "engine/scripts/packed_code.h"
 
 #include "engine/archive/chunk_reader.h"
-#include "engine/archive/memory_blocks.h"
+#include "engine/base/memory_blocks.h"
 #include "engine/archive/packed_reader.h"
 
 namespace script_internal {

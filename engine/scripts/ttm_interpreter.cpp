@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/frame/base/hooks.h"
-#include "engine/frame/base/sounds.h"
+#include "engine/base/hooks.h"
+#include "engine/base/trace.h"
+#include "engine/base/sounds.h"
 #include "engine/graphics/graphics.h"
 #include "engine/scripts/ttm.h"
 #include "engine/scripts/ttm_internal.h"

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "engine/archive/chunk_reader.h"
-#include "engine/archive/memory_blocks.h"
+#include "engine/base/memory_blocks.h"
 #include "engine/archive/resource_stream.h"
 #include "engine/graphics/graphics.h"
 #include "engine/scripts/packed_code.h"

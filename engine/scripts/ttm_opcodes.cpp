@@ -5,8 +5,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "engine/archive/memory_blocks.h"
-#include "engine/frame/base/random.h"
+#include "engine/base/memory_blocks.h"
+#include "engine/base/random.h"
 #include "engine/graphics/graphics.h"
 #include "engine/scripts/ttm.h"
 #include "engine/scripts/ttm_internal.h"

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/frame/base/clock.h"
-#include "engine/frame/base/sounds.h"
+#include "engine/base/clock.h"
+#include "engine/base/sounds.h"
 #include "engine/graphics/graphics.h"
 #include "engine/scripts/ads.h"
 #include "platform/headless.h"

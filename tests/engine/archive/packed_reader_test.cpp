@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "archive_test_folder.h"
-#include "engine/archive/memory_blocks.h"
+#include "engine/base/memory_blocks.h"
 #include "tools/archive_tools/pack_encoders.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "archive_test_folder.h"
-#include "engine/archive/memory_blocks.h"
-#include "engine/frame/base/hooks.h"
+#include "engine/base/memory_blocks.h"
+#include "engine/base/hooks.h"
 
 namespace {
 

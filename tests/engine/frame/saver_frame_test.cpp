@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/archive/resource_stream.h"
-#include "engine/frame/base/settings.h"
+#include "engine/base/settings.h"
 #include "engine/frame/frame.h"
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/update_rects.h"

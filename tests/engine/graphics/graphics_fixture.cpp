@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "engine/archive/memory_blocks.h"
+#include "engine/base/memory_blocks.h"
 #include "engine/archive/resource_stream.h"
 #include "engine/graphics/graphics.h"
 #include "tools/archive_tools/chunk_builder.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/archive/memory_blocks.h"
+#include "engine/base/memory_blocks.h"
 #include "engine/graphics/graphics.h"
 #include "graphics_fixture.h"
 

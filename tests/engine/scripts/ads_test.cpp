@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/frame/base/clock.h"
-#include "engine/frame/base/random.h"
+#include "engine/base/clock.h"
+#include "engine/base/random.h"
 #include "engine/graphics/update_rects.h"
 #include "scripts_fixture.h"
 

@@ -7,8 +7,8 @@
 #include <random>
 
 #include "engine/archive/resource_stream.h"
-#include "engine/frame/base/clock.h"
-#include "engine/frame/base/random.h"
+#include "engine/base/clock.h"
+#include "engine/base/random.h"
 #include "engine/graphics/graphics.h"
 #include "tools/archive_tools/chunk_builder.h"
 #include "tools/script_tools/script_text.h"

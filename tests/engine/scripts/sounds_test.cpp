@@ -1,12 +1,12 @@
 // Sound effects from the program's "WAVE" resources, played on the headless device.
-#include "engine/frame/base/sounds.h"
+#include "engine/base/sounds.h"
 
 #include <gtest/gtest.h>
 #include <winapi.h>
 
 #include <cstring>
 
-#include "engine/frame/base/settings.h"
+#include "engine/base/settings.h"
 #include "platform/headless.h"
 #include "scripts_fixture.h"
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/archive/memory_blocks.h"
+#include "engine/base/memory_blocks.h"
 #include "engine/archive/packed_reader.h"
 #include "fuzz_folder.h"
 

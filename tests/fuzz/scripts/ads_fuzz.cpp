@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/archive/resource_stream.h"
-#include "engine/frame/base/clock.h"
+#include "engine/base/clock.h"
 #include "engine/graphics/graphics.h"
 #include "engine/scripts/ads.h"
 #include "script_fuzz_setup.h"

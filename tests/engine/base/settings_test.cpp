@@ -1,5 +1,5 @@
 // The engine's settings file.
-#include "engine/frame/base/settings.h"
+#include "engine/base/settings.h"
 
 #include <gtest/gtest.h>
 #include <winapi.h>

@@ -6,7 +6,3 @@
 // Lets pending keyboard or mouse input be handled in the middle of long work.
 void InputPump();
 void SetInputPumpHook(void (*hook)());
-
-// The engine's trace: printf-style. Writes to standard error only when the switch is on.
-void TraceOut(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void SetTraceEnabled(bool on);

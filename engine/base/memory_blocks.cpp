@@ -1,4 +1,4 @@
-#include "engine/archive/memory_blocks.h"
+#include "engine/base/memory_blocks.h"
 
 #include <winapi.h>
 

@@ -1,5 +1,5 @@
 // The additive generator and the chance picker.
-#include "engine/frame/base/random.h"
+#include "engine/base/random.h"
 
 #include <gtest/gtest.h>
 

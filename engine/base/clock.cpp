@@ -1,4 +1,4 @@
-#include "engine/frame/base/clock.h"
+#include "engine/base/clock.h"
 
 #include <winapi.h>
 

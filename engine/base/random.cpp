@@ -1,4 +1,4 @@
-#include "engine/frame/base/random.h"
+#include "engine/base/random.h"
 
 #include <winapi.h>
 

@@ -1,11 +1,11 @@
 // Sound effects from the engine program's own "WAVE" resources.
-#include "engine/frame/base/sounds.h"
+#include "engine/base/sounds.h"
 
 #include <winapi.h>
 
 #include <cstdio>
 
-#include "engine/frame/base/settings.h"
+#include "engine/base/settings.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The tick scheduler and the scene clock, on the platform's virtual clock.
-#include "engine/frame/base/clock.h"
+#include "engine/base/clock.h"
 
 #include <gtest/gtest.h>
 #include <winapi.h>

@@ -1,4 +1,4 @@
-#include "engine/frame/base/settings.h"
+#include "engine/base/settings.h"
 
 #include <winapi.h>
 

@@ -1,0 +1,1 @@
+#include "engine/frame/frame.h"  // points up: the check must refuse it
