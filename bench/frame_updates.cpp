@@ -73,7 +73,7 @@ struct Scene {
     }
 
     void Frame() {
-        DrawTarget = DrawSource = Surface::Composite;
+        Draw.target = Draw.source = Surface::Composite;
         for (Actor& a : actors) {
             a.x += a.dx;
             a.y += a.dy;

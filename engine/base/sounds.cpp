@@ -41,7 +41,7 @@ void LoadSounds() {
     LoadSoundsSwitched(Settings.sounds != 0);
 }
 
-void PlaySound(int16_t n) {
+void PlaySoundEffect(int16_t n) {
     if (!g_soundsOn || n < 1 || n > kSoundCount) return;
     const void* data = g_sounds[n - 1].data;
     if (!data) return;

@@ -17,10 +17,10 @@ struct PenAndBrush {
     HGDIOBJ oldPen = nullptr, oldBrush = nullptr;
 
     PenAndBrush(HDC target, bool withBrush) : dc(target) {
-        pen = CreatePen(PS_SOLID, 1, ColorRGB(DrawColors.foreground));
+        pen = CreatePen(PS_SOLID, 1, ColorRGB(Draw.colors.foreground));
         if (pen) oldPen = SelectObject(dc, pen);
         if (withBrush) {
-            brush = FillBrush(DrawColors.background);
+            brush = FillBrush(Draw.colors.background);
             if (brush) oldBrush = SelectObject(dc, brush);
         }
     }
@@ -52,18 +52,18 @@ BITMAPINFO RegionInfo(int w, int h) {
 }  // namespace
 
 void DrawPixel(int x, int y, uint8_t color) {
-    HDC dc = SurfaceDC(DrawTarget);
+    HDC dc = SurfaceDC(Draw.target);
     if (!dc) return;
-    SetClip(ClipRect.on);
+    SetClip(Draw.clip.on);
     SetPixelV(dc, x, y, ColorRGB(color));
     SetClip(false);
     PresentRect(x, y, 1, 1);
 }
 
 void DrawLine(int x1, int y1, int x2, int y2) {
-    HDC dc = SurfaceDC(DrawTarget);
+    HDC dc = SurfaceDC(Draw.target);
     if (!dc) return;
-    SetClip(ClipRect.on);
+    SetClip(Draw.clip.on);
     {
         PenAndBrush tools(dc, false);
         MoveToEx(dc, x1, y1, nullptr);
@@ -74,15 +74,15 @@ void DrawLine(int x1, int y1, int x2, int y2) {
 }
 
 void DrawRect(int x, int y, int w, int h) {
-    HDC dc = SurfaceDC(DrawTarget);
+    HDC dc = SurfaceDC(Draw.target);
     if (!dc) return;
-    SetClip(ClipRect.on);
-    if (FillFlag && w > 1 && h > 1) {
-        if (DrawColors.foreground != DrawColors.background) {
+    SetClip(Draw.clip.on);
+    if (Draw.fill && w > 1 && h > 1) {
+        if (Draw.colors.foreground != Draw.colors.background) {
             PenAndBrush tools(dc, true);
             Rectangle(dc, x, y, x + w, y + h);
         } else {
-            HBRUSH brush = FillBrush(DrawColors.background);
+            HBRUSH brush = FillBrush(Draw.colors.background);
             RECT area = {x, y, x + w, y + h};
             if (brush) {
                 FillRect(dc, &area, brush);
@@ -102,9 +102,9 @@ void DrawRect(int x, int y, int w, int h) {
 }
 
 void DrawCircle(int r, int cx, int cy) {
-    HDC dc = SurfaceDC(DrawTarget);
+    HDC dc = SurfaceDC(Draw.target);
     if (!dc) return;
-    SetClip(ClipRect.on);
+    SetClip(Draw.clip.on);
     {
         PenAndBrush tools(dc, true);
         Ellipse(dc, cx - r, cy - r, cx + r, cy + r);
@@ -120,7 +120,7 @@ uint32_t RegionBytes(int w, int h) {
 }
 
 void SaveRegion(void* block, int x, int y, int w, int h) {
-    HDC source = SurfaceDC(DrawSource);
+    HDC source = SurfaceDC(Draw.source);
     if (!block || !source || RegionBytes(w, h) == 0) return;
     HBITMAP temp = graphics_detail::CreateBlankColorBitmap(w, h);
     HDC scratch = graphics_detail::ScratchDC();
@@ -137,7 +137,7 @@ void SaveRegion(void* block, int x, int y, int w, int h) {
 }
 
 void RestoreRegion(const void* block, int x, int y, int w, int h) {
-    HDC target = SurfaceDC(DrawTarget);
+    HDC target = SurfaceDC(Draw.target);
     if (!block || !target || RegionBytes(w, h) == 0) return;
     HBITMAP temp = graphics_detail::CreateBlankColorBitmap(w, h);
     HDC scratch = graphics_detail::ScratchDC();
@@ -155,12 +155,12 @@ void RestoreRegion(const void* block, int x, int y, int w, int h) {
 }
 
 void ShowRect(int x, int y, int w, int h) {
-    Surface savedSource = DrawSource, savedTarget = DrawTarget;
-    DrawSource = Surface::Composite;
-    DrawTarget = Surface::Front;
+    Surface savedSource = Draw.source, savedTarget = Draw.target;
+    Draw.source = Surface::Composite;
+    Draw.target = Surface::Front;
     CopyRect(x, y, w, h);
-    DrawSource = savedSource;
-    DrawTarget = savedTarget;
+    Draw.source = savedSource;
+    Draw.target = savedTarget;
 }
 
 void ShowIfLarge(int x, int y, int w, int h) {

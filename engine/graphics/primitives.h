@@ -1,5 +1,5 @@
 // Pixels, lines, rectangles, circles, saved regions and showing parts of the scene. All draw into
-// DrawTarget with DrawColors; the shapes honour the clip rectangle, regions ignore it.
+// Draw.target with Draw.colors; the shapes honour the clip rectangle, regions ignore it.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +15,9 @@ void DrawCircle(int r, int cx, int cy);
 // Saved regions: a block of RegionBytes (w, h) bytes holding the pixels of a rectangle. 0 for an
 // empty or oversized rectangle (then nothing can be saved).
 uint32_t RegionBytes(int w, int h);
-// From DrawSource into the block.
+// From Draw.source into the block.
 void SaveRegion(void* block, int x, int y, int w, int h);
-// From the block into DrawTarget at (x, y).
+// From the block into Draw.target at (x, y).
 void RestoreRegion(const void* block, int x, int y, int w, int h);
 
 // Copies (x, y, w, h) of the composite surface onto the window.

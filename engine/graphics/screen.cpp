@@ -1,4 +1,4 @@
-// Screens: unpacked band by band through a small buffer and drawn into DrawTarget at (0, 0).
+// Screens: unpacked band by band through a small buffer and drawn into Draw.target at (0, 0).
 #include "engine/graphics/screen.h"
 
 #include <cstring>
@@ -41,7 +41,7 @@ void DrawBand(HDC target, const uint8_t* band, int width, int rows, int rowBytes
 
 int ScreenLoad(ResStream stream) {
     gBandCount = 0;
-    HDC target = SurfaceDC(DrawTarget);
+    HDC target = SurfaceDC(Draw.target);
     if (!stream || !target) return 0;
 
     int width = kScreenDefaultWidth, height = kScreenDefaultHeight;

@@ -1,5 +1,5 @@
 // Screens: full-size pictures without transparency, unpacked band by band through a small buffer
-// and drawn into DrawTarget at (0, 0) under the current colour table.
+// and drawn into Draw.target at (0, 0) under the current colour table.
 #pragma once
 
 #include "engine/archive/resource_stream.h"

@@ -114,14 +114,14 @@ void* MakeDirect(const uint8_t* pixels, int width, int height, int stride) {
 // False when the target gives no pixels or a clip region other than ours is in force.
 bool DrawDirect(const Sprite* sprite, int x, int y, bool flipX, bool flipY) {
     const auto* fast = static_cast<const graphics_detail::FastSprite*>(sprite->direct);
-    uint32_t* bits = graphics_detail::SurfaceBits(DrawTarget);
+    uint32_t* bits = graphics_detail::SurfaceBits(Draw.target);
     if (!fast || !bits || graphics_detail::ClipApplied()) return false;
     int left = 0, top = 0, right = kSceneWidth, bottom = kSceneHeight;
-    if (ClipRect.on) {
-        left = std::max<int>(left, ClipRect.left);
-        top = std::max<int>(top, ClipRect.top);
-        right = std::min<int>(right, ClipRect.right + 1);
-        bottom = std::min<int>(bottom, ClipRect.bottom + 1);
+    if (Draw.clip.on) {
+        left = std::max<int>(left, Draw.clip.left);
+        top = std::max<int>(top, Draw.clip.top);
+        right = std::min<int>(right, Draw.clip.right + 1);
+        bottom = std::min<int>(bottom, Draw.clip.bottom + 1);
     }
     GdiFlush();
     // Locals, so that the copies in the loop do not make the compiler read the record again.
@@ -167,7 +167,7 @@ void DeleteBitmap(HBITMAP& bitmap) {
 // The two copies of a draw: mask, then image, each as one (possibly mirroring) stretch.
 void DrawPair(HBITMAP image, HBITMAP mask, int srcW, int srcH, int x, int y, int w, int h,
               bool flipX, bool flipY) {
-    HDC target = SurfaceDC(DrawTarget);
+    HDC target = SurfaceDC(Draw.target);
     HDC scratch = graphics_detail::ScratchDC();
     if (!target || !scratch || !image || !mask) return;
     // A negative extent copies from the given pixel toward smaller coordinates, so a flip starts
@@ -256,7 +256,7 @@ void SpriteDraw(const Sprite* sprite, int x, int y, int flags) {
         PresentRect(x, y, w, h);
         return;
     }
-    SetClip(ClipRect.on);
+    SetClip(Draw.clip.on);
     if (usePair)
         DrawPair(sprite->mirroredImage, sprite->mirroredMask, w, h, x, y, w, h, false, false);
     else
@@ -267,7 +267,7 @@ void SpriteDraw(const Sprite* sprite, int x, int y, int flags) {
 
 void SpriteDrawStretched(const Sprite* sprite, int x, int y, int flags, int w, int h) {
     if (!sprite || !sprite->image || !sprite->mask) return;
-    SetClip(ClipRect.on);
+    SetClip(Draw.clip.on);
     if (w != 0 && h != 0)
         DrawPair(sprite->image, sprite->mask, sprite->width, sprite->height, x, y, w, h,
                  (flags & kFlipMirrored) != 0, (flags & kFlipUpsideDown) != 0);

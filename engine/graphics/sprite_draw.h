@@ -25,7 +25,7 @@ void MirrorPixelRow(const uint8_t* row, int width, uint8_t* out);
 // Makes the bitmaps of one sprite (width and height already set) from its pixels, with the
 // mirrored pair when asked and flipping is enabled. False when a bitmap could not be made.
 bool SpriteBuild(Sprite* sprite, const uint8_t* pixels, bool mirrored);
-// Draws the sprite with its top left at (x, y) into DrawTarget, colour 0 transparent.
+// Draws the sprite with its top left at (x, y) into Draw.target, colour 0 transparent.
 void SpriteDraw(const Sprite* sprite, int x, int y, int flags);
 // The same, scaled to w x h; always from the normal pair.
 void SpriteDrawStretched(const Sprite* sprite, int x, int y, int flags, int w, int h);

@@ -7,14 +7,7 @@
 
 #include "engine/graphics/graphics_internal.h"
 
-Surface DrawSource = Surface::Front;
-Surface DrawTarget = Surface::Composite;
-ClipRectangle ClipRect;
-ColorPair DrawColors;
-bool FillFlag = true;
-uint8_t TextColor = 0;
-bool PermanentDrawing = false;
-bool FullRefresh = false;
+DrawState Draw;
 
 namespace {
 
@@ -122,19 +115,19 @@ bool SurfacesOpen(int mode) {
     }
     gOpen = true;
 
-    ClipRect = ClipRectangle{};
+    Draw.clip = ClipRectangle{};
     gClipApplied = false;
-    DrawTarget = Surface::Composite;
-    DrawSource = Surface::Front;
-    DrawColors = ColorPair{};
-    FillFlag = true;
-    PermanentDrawing = false;
-    FullRefresh = false;
+    Draw.target = Surface::Composite;
+    Draw.source = Surface::Front;
+    Draw.colors = ColorPair{};
+    Draw.fill = true;
+    Draw.permanentDrawing = false;
+    Draw.fullRefresh = false;
     for (Surface s : {Surface::Background, Surface::Composite, Surface::Front}) {
-        DrawTarget = s;
+        Draw.target = s;
         FillWhole(s);
     }
-    DrawSource = DrawTarget = Surface::Front;
+    Draw.source = Draw.target = Surface::Front;
     graphics_detail::TextSurfacesOpened();
     return true;
 }
@@ -230,17 +223,17 @@ HBRUSH FillBrush(uint8_t value) {
 // ---- Copies and clipping -----------------------------------------------------------------------
 
 void CopyRect(int x, int y, int w, int h) {
-    if (DrawSource == DrawTarget || w <= 0 || h <= 0) return;
+    if (Draw.source == Draw.target || w <= 0 || h <= 0) return;
     int left = graphics_detail::FloorDiv8(x) * 8;
     w += x - left;
     x = left;
     w = (w + 7) / 8 * 8;
-    if (DrawTarget == Surface::Front) {
+    if (Draw.target == Surface::Front) {
         PresentRect(x, y, w, h);
         return;
     }
-    uint32_t* from = graphics_detail::SurfaceBits(DrawSource);
-    uint32_t* to = graphics_detail::SurfaceBits(DrawTarget);
+    uint32_t* from = graphics_detail::SurfaceBits(Draw.source);
+    uint32_t* to = graphics_detail::SurfaceBits(Draw.target);
     if (from && to && !gClipApplied) {
         // The same pixels the raster copy would move, row by row.
         int x0 = std::max(x, 0), y0 = std::max(y, 0);
@@ -253,7 +246,7 @@ void CopyRect(int x, int y, int w, int h) {
                                             static_cast<size_t>(x1 - x0));
         }
     } else {
-        HDC src = SurfaceDC(DrawSource), dst = SurfaceDC(DrawTarget);
+        HDC src = SurfaceDC(Draw.source), dst = SurfaceDC(Draw.target);
         if (!src || !dst) return;
         BitBlt(dst, x, y, w, h, src, x, y, SRCCOPY);
     }
@@ -261,8 +254,8 @@ void CopyRect(int x, int y, int w, int h) {
 }
 
 void PresentRect(int x, int y, int w, int h) {
-    if (DrawTarget != Surface::Front || w <= 0 || h <= 0) return;
-    HDC src = SurfaceDC(DrawSource);
+    if (Draw.target != Surface::Front || w <= 0 || h <= 0) return;
+    HDC src = SurfaceDC(Draw.source);
     if (!src) return;
     if (gPresentObserver) gPresentObserver(x, y, w, h);
     POINT offset = ScenePresentOffset();
@@ -282,7 +275,7 @@ void SetClip(bool on) {
     if (!on && !gClipApplied) return;
     if (!gOpen) return;
     HRGN region =
-        on ? CreateRectRgn(ClipRect.left, ClipRect.top, ClipRect.right + 1, ClipRect.bottom + 1)
+        on ? CreateRectRgn(Draw.clip.left, Draw.clip.top, Draw.clip.right + 1, Draw.clip.bottom + 1)
            : CreateRectRgn(0, 0, kSceneWidth, kSceneHeight);
     if (!region) return;
     for (SurfaceRecord& s : gSurfaces) SelectClipRgn(s.dc, region);

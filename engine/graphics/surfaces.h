@@ -38,19 +38,22 @@ struct ColorEntry {
 };
 
 // ---- Process-wide drawing state ----------------------------------------------------------------
-extern Surface DrawSource;  // source of CopyRect and of region saves
-extern Surface DrawTarget;  // destination of every primitive and of CopyRect
-extern ClipRectangle ClipRect;
-extern ColorPair DrawColors;
-extern bool FillFlag;          // rectangles are filled (on after set-up)
-extern uint8_t TextColor;      // colour value of text
-extern bool PermanentDrawing;  // frame-script drawings are not erased at frame end
-extern bool FullRefresh;       // a frame script asked for the whole scene at the end of its page
+struct DrawState {
+    Surface source = Surface::Front;     // source of CopyRect and of region saves
+    Surface target = Surface::Composite; // destination of every primitive and of CopyRect
+    ClipRectangle clip;
+    ColorPair colors;
+    bool fill = true;                // rectangles are filled (on after set-up)
+    uint8_t textColor = 0;           // colour value of text
+    bool permanentDrawing = false;   // frame-script drawings are not erased at frame end
+    bool fullRefresh = false;        // a frame script asked for the whole scene at the end of its page
+};
+extern DrawState Draw;
 
 // ---- Surfaces
 // ------------------------------------------------------------------------------------ Mode 0 or 2
 // (the 16-colour mode); anything else fails. Creates the three surfaces, resets the drawing state
-// and clears the surfaces to colour 0. Returns with DrawSource = DrawTarget = front.
+// and clears the surfaces to colour 0. Returns with Draw.source = Draw.target = front.
 bool SurfacesOpen(int mode);
 void SurfacesClose();
 bool SurfacesAreOpen();
@@ -91,12 +94,12 @@ HBRUSH FillBrush(uint8_t value);
 
 // ---- Copies and clipping
 // ------------------------------------------------------------------------- Copies (x, y, w, h)
-// from DrawSource to DrawTarget, widened to whole 8-pixel columns. Nothing for the same surface or
+// from Draw.source to Draw.target, widened to whole 8-pixel columns. Nothing for the same surface or
 // an empty rectangle. A copy to the front surface changes nothing there: the source rectangle is
 // shown on the window instead.
 void CopyRect(int x, int y, int w, int h);
-// Shows a scene rectangle of DrawSource on the window; nothing unless DrawTarget is the front
+// Shows a scene rectangle of Draw.source on the window; nothing unless Draw.target is the front
 // surface.
 void PresentRect(int x, int y, int w, int h);
-// Installs ClipRect (on) or the whole scene (off) as the clip region of all three surfaces.
+// Installs Draw.clip (on) or the whole scene (off) as the clip region of all three surfaces.
 void SetClip(bool on);

@@ -38,14 +38,14 @@ void DialogFontSelect(int font) {}
 void DialogFontRelease(int font) {}
 
 void DrawTextLine(const char* text, int x, int y) {
-    HDC dc = SurfaceDC(DrawTarget);
+    HDC dc = SurfaceDC(Draw.target);
     if (!dc || !text) return;
     int length = static_cast<int>(std::strlen(text));
     COLORREF oldText = GetTextColor(dc), oldBack = GetBkColor(dc);
     int oldMode = GetBkMode(dc);
-    SetTextColor(dc, ColorRGB(TextColor));
+    SetTextColor(dc, ColorRGB(Draw.textColor));
     SetBkMode(dc, TRANSPARENT);
-    SetClip(ClipRect.on);
+    SetClip(Draw.clip.on);
     TextOutA(dc, x, y, text, length);
     SetClip(false);
     // The sprite mask step needs black text and white background colours back.

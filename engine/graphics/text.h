@@ -8,5 +8,5 @@ constexpr int kTextLineHeight = 15;
 int DialogFontGet(const char* name);
 void DialogFontSelect(int font);   // nothing: the font stays selected
 void DialogFontRelease(int font);  // nothing: the font is never deleted
-// Draws the text into DrawTarget with its top left at (x, y), in TextColor, transparently.
+// Draws the text into Draw.target with its top left at (x, y), in Draw.textColor, transparently.
 void DrawTextLine(const char* text, int x, int y);

@@ -95,7 +95,7 @@ bool TiledPictureLoad(const char* name) {
 }
 
 void TiledPictureDraw(int x, int y, int w, int h) {
-    HDC target = SurfaceDC(DrawTarget);
+    HDC target = SurfaceDC(Draw.target);
     HDC scratch = graphics_detail::ScratchDC();
     if (!gPicture.bitmap || !target || !scratch) return;
     // Only the part of the view that lies on the picture is copied; the rest of the target stays.

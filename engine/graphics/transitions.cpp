@@ -6,13 +6,13 @@
 
 namespace {
 
-// DrawTarget is the front surface for the whole transition and is put back afterwards.
+// Draw.target is the front surface for the whole transition and is put back afterwards.
 class OnWindow {
   public:
-    OnWindow() : source_(DrawSource), target_(DrawTarget) { DrawTarget = Surface::Front; }
+    OnWindow() : source_(Draw.source), target_(Draw.target) { Draw.target = Surface::Front; }
     ~OnWindow() {
-        DrawSource = source_;
-        DrawTarget = target_;
+        Draw.source = source_;
+        Draw.target = target_;
     }
     OnWindow(const OnWindow&) = delete;
     OnWindow& operator=(const OnWindow&) = delete;

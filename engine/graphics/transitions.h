@@ -1,4 +1,4 @@
-// Transitions: reveal a rectangle of the composite surface on the window step by step. DrawTarget
+// Transitions: reveal a rectangle of the composite surface on the window step by step. Draw.target
 // is the front surface while they run; the steps follow each other without waiting.
 #pragma once
 

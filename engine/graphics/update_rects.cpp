@@ -268,11 +268,11 @@ void QueueUpdate(int x, int y, int w, int h, Surface source, Surface destination
     if (head < 0) return;
 
     int left = 0, top = 0, right = kSceneWidth - 1, bottom = kSceneHeight - 1;
-    if (ClipRect.on) {
-        left = ClipRect.left;
-        top = ClipRect.top;
-        right = ClipRect.right;
-        bottom = ClipRect.bottom;
+    if (Draw.clip.on) {
+        left = Draw.clip.left;
+        top = Draw.clip.top;
+        right = Draw.clip.right;
+        bottom = Draw.clip.bottom;
     }
     if (x > right || x + w < left || y > bottom || y + h < top) return;
     // Cut to the clip rectangle, and always to the scene: the surfaces end there.
@@ -316,18 +316,18 @@ void FlushFrameUpdates() {
         {Surface::Front, Surface::Background},     {Surface::Front, Surface::Composite},
         {Surface::Composite, Surface::Background}, {Surface::Background, Surface::Front},
     };
-    Surface savedSource = DrawSource, savedTarget = DrawTarget;
+    Surface savedSource = Draw.source, savedTarget = Draw.target;
     for (const auto& pair : kOrder) {
         int head = FindHead(pair[0], pair[1], 0, false);
         if (head < 0) continue;
-        DrawSource = pair[0];
-        DrawTarget = pair[1];
+        Draw.source = pair[0];
+        Draw.target = pair[1];
         for (const UpdateRect* r = gHeads[head]; r; r = r->next)
             CopyRect(r->column * 8, r->y, r->columns * 8, r->height);
         ReleaseList(head);
     }
-    DrawSource = savedSource;
-    DrawTarget = savedTarget;
+    Draw.source = savedSource;
+    Draw.target = savedTarget;
     for (int i = 0; i < kUpdateListHeads; i++) {
         // A due list of a surface onto itself copies nothing; do not let it hold a head forever.
         if (gHeads[i] && gHeads[i]->delay <= 0) {
@@ -360,20 +360,20 @@ bool UpdatePending(int x, int y, int w, int h, Surface destination, int delay) {
 void MarkDrawn(int x, int y, int w, int h) {
     QueueUpdate(x, y, w, h, Surface::Composite, Surface::Front, 0);
     QueueUpdate(x, y, w, h, Surface::Composite, Surface::Front, 1);
-    if (!PermanentDrawing) QueueUpdate(x, y, w, h, Surface::Background, Surface::Composite, 0);
+    if (!Draw.permanentDrawing) QueueUpdate(x, y, w, h, Surface::Background, Surface::Composite, 0);
 }
 
 void CommitToBackground(int x, int y, int w, int h) {
-    Surface savedSource = DrawSource, savedTarget = DrawTarget;
-    DrawSource = Surface::Composite;
-    DrawTarget = Surface::Background;
+    Surface savedSource = Draw.source, savedTarget = Draw.target;
+    Draw.source = Surface::Composite;
+    Draw.target = Surface::Background;
     CopyRect(x, y, w, h);
-    DrawSource = savedSource;
-    DrawTarget = savedTarget;
+    Draw.source = savedSource;
+    Draw.target = savedTarget;
 }
 
 void CommitWholeScene() {
-    FullRefresh = true;
+    Draw.fullRefresh = true;
     CommitToBackground(0, 0, kSceneWidth, kSceneHeight);
     DiscardUpdates(Surface::Background, Surface::Composite, 0);
 }

@@ -31,7 +31,7 @@ bool UpdatePoolInit(int n);
 void UpdatePoolFree();
 
 // Queues a copy of (x, y, w, h) from source to destination after `delay` frames: clipped (to
-// ClipRect when clip is on, else to the scene), converted to columns and merged into its list.
+// Draw.clip when clip is on, else to the scene), converted to columns and merged into its list.
 // Dropped silently when it is empty, when no record can be had or all 20 list heads hold other
 // keys.
 void QueueUpdate(int x, int y, int w, int h, Surface source, Surface destination, int delay);
@@ -46,7 +46,7 @@ bool UpdatePending(int x, int y, int w, int h, Surface destination, int delay);
 // The update rule of frame-script drawings: show now and again next frame, and erase from the
 // composite surface after showing unless permanent drawing is on.
 void MarkDrawn(int x, int y, int w, int h);
-// Copies (x, y, w, h) from the composite to the background surface; DrawSource and DrawTarget stay.
+// Copies (x, y, w, h) from the composite to the background surface; Draw.source and Draw.target stay.
 void CommitToBackground(int x, int y, int w, int h);
 // Sets the full-refresh flag, commits the whole composite surface to the background and drops the
 // pending background-to-composite rectangles of this frame.

@@ -185,7 +185,7 @@ void BuildIndex(AdsScript* script) {
 
 void AdsInit() {
     AdsUnloadAll();
-    PermanentDrawing = false;
+    Draw.permanentDrawing = false;
     TtmSystemInit();
 }
 

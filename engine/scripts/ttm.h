@@ -134,7 +134,7 @@ void TtmSetTrace(ScriptTraceSink sink);
 // Sees every rectangle the page runner reports as drawn (tests and tools); null for none.
 void TtmSetMarkObserver(void (*observer)(int x, int y, int w, int h));
 
-// Sound hook: 0xC051 calls this (the engine's PlaySound by default).
+// Sound hook: 0xC051 calls this (the engine's PlaySoundEffect by default).
 void TtmSetSoundHook(void (*play)(int16_t n));
 
 // --- Opcode table ----------------------------------------------------------------------------

@@ -37,7 +37,7 @@ void ApplyClip(const TtmSequence& sequence);
 // Runs one page of the current script (the nested call re-enters it).
 void RunPage(TtmScript* script, int16_t page);
 
-void PlaySoundEffect(int16_t n);
+void PlaySoundThroughHook(int16_t n);
 // MarkDrawn, seen by the mark observer first.
 void Mark(int x, int y, int w, int h);
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -150,11 +150,11 @@ void ReleasePaletteSlot(Palette** slot) {
     *slot = nullptr;
 }
 
-void PlaySoundEffect(int16_t n) {
+void PlaySoundThroughHook(int16_t n) {
     if (g_soundHook) {
         g_soundHook(n);
     } else {
-        PlaySound(n);
+        ::PlaySoundEffect(n);
     }
 }
 
@@ -173,17 +173,17 @@ void Trace(const char* format, ...) {
 }
 
 void ApplyColors(const TtmSequence& sequence) {
-    DrawColors.foreground = sequence.foreground;
-    DrawColors.background = sequence.background;
-    TextColor = sequence.foreground;
+    Draw.colors.foreground = sequence.foreground;
+    Draw.colors.background = sequence.background;
+    Draw.textColor = sequence.foreground;
 }
 
 void ApplyClip(const TtmSequence& sequence) {
-    ClipRect.left = sequence.clipLeft;
-    ClipRect.top = sequence.clipTop;
-    ClipRect.right = sequence.clipRight;
-    ClipRect.bottom = sequence.clipBottom;
-    ClipRect.on = sequence.clipOn != 0;
+    Draw.clip.left = sequence.clipLeft;
+    Draw.clip.top = sequence.clipTop;
+    Draw.clip.right = sequence.clipRight;
+    Draw.clip.bottom = sequence.clipBottom;
+    Draw.clip.on = sequence.clipOn != 0;
 }
 
 void RunPage(TtmScript* script, int16_t page) {
@@ -201,8 +201,8 @@ void RunPage(TtmScript* script, int16_t page) {
         const uint16_t op = ReadWord(p);
         p += 2;
         if (op == 0x0FF0) break;
-        DrawSource = Surface::Composite;
-        DrawTarget = Surface::Composite;
+        Draw.source = Surface::Composite;
+        Draw.target = Surface::Composite;
         st.opcode = op;
         for (int16_t& a : st.a) a = 0;
         st.text[0] = 0;
@@ -250,12 +250,12 @@ void RunPage(TtmScript* script, int16_t page) {
         }
     }
 
-    if (FullRefresh) {
-        const bool clipWasOn = ClipRect.on;
-        ClipRect.on = false;
+    if (Draw.fullRefresh) {
+        const bool clipWasOn = Draw.clip.on;
+        Draw.clip.on = false;
         QueueUpdate(0, 0, kSceneWidth, kSceneHeight, Surface::Composite, Surface::Front, 0);
-        ClipRect.on = clipWasOn;
-        FullRefresh = false;
+        Draw.clip.on = clipWasOn;
+        Draw.fullRefresh = false;
     }
     g_runningScript = outerScript;
 }
@@ -329,11 +329,11 @@ void TtmBeginSequence(TtmSequence* sequence) {
 
 void TtmEndFrame() {
     TtmApplyPendingPalette();
-    ClipRect.left = 0;
-    ClipRect.top = 0;
-    ClipRect.right = kSceneWidth - 1;
-    ClipRect.bottom = kSceneHeight - 1;
-    ClipRect.on = true;
+    Draw.clip.left = 0;
+    Draw.clip.top = 0;
+    Draw.clip.right = kSceneWidth - 1;
+    Draw.clip.bottom = kSceneHeight - 1;
+    Draw.clip.on = true;
 }
 
 void TtmResetSequence(TtmSequence* sequence) {

@@ -67,10 +67,10 @@ void OpRandomDelay() {
 }
 
 void OpPermanentOn() {
-    PermanentDrawing = true;
+    Draw.permanentDrawing = true;
 }
 void OpPermanentOff() {
-    PermanentDrawing = false;
+    Draw.permanentDrawing = false;
 }
 
 void OpColors() {
@@ -121,7 +121,7 @@ void OpMirrorNext() {
 // ---- resources --------------------------------------------------------------------------------
 
 void OpLoadScreen() {
-    DrawTarget = Surface::Composite;
+    Draw.target = Surface::Composite;
     ScreenLoad(St().text);
     CommitWholeScene();
 }
@@ -192,11 +192,11 @@ void OpFreeTiled() {
 // ---- layers -----------------------------------------------------------------------------------
 
 void ShowWholeComposite() {
-    DrawSource = Surface::Composite;
-    DrawTarget = Surface::Front;
+    Draw.source = Surface::Composite;
+    Draw.target = Surface::Front;
     CopyRect(0, 0, kSceneWidth, kSceneHeight);
-    DrawSource = Surface::Composite;
-    DrawTarget = Surface::Composite;
+    Draw.source = Surface::Composite;
+    Draw.target = Surface::Composite;
 }
 
 void ApplyPendingNow() {
@@ -213,11 +213,11 @@ void OpCommitRect() {
 }
 
 void OpCopyRect() {
-    DrawSource = SurfaceFromScriptNumber(A(5));
-    DrawTarget = SurfaceFromScriptNumber(A(6));
+    Draw.source = SurfaceFromScriptNumber(A(5));
+    Draw.target = SurfaceFromScriptNumber(A(6));
     CopyRect(A(1), A(2), A(3), A(4));
-    DrawSource = Surface::Composite;
-    DrawTarget = Surface::Composite;
+    Draw.source = Surface::Composite;
+    Draw.target = Surface::Composite;
 }
 
 void OpMarkScene() {
@@ -242,7 +242,7 @@ void MarkRectPlus() {
 }
 
 void OpPixel() {
-    DrawPixel(A(1), A(2), DrawColors.foreground);
+    DrawPixel(A(1), A(2), Draw.colors.foreground);
 }
 void MarkPixel() {
     Mark(A(1), A(2), 8, 1);
@@ -259,10 +259,10 @@ void MarkLine() {
 // The two rectangle instructions choose filling for their own call only.
 template <bool Fill>
 void OpRect() {
-    const bool fill = FillFlag;
-    FillFlag = Fill;
+    const bool fill = Draw.fill;
+    Draw.fill = Fill;
     DrawRect(A(1), A(2), A(3), A(4));
-    FillFlag = fill;
+    Draw.fill = fill;
 }
 
 int CircleRadius() {
@@ -355,7 +355,7 @@ void OpSaveRegion() {
     void* block = BigAlloc(bytes, 0);
     if (!block) return;
     script->regions[0] = static_cast<uint8_t*>(block);
-    DrawSource = Surface::Composite;
+    Draw.source = Surface::Composite;
     SaveRegion(block, x, y, w, h);
 }
 
@@ -363,7 +363,7 @@ void OpRestoreRegion() {
     if (!RectInScene()) return;
     TtmScript* script = Script();
     if (!script || !script->regions[0]) return;
-    DrawTarget = Surface::Composite;
+    Draw.target = Surface::Composite;
     RestoreRegion(script->regions[0], script->regionX[0], script->regionY[0], script->regionW[0],
                   script->regionH[0]);
 }
@@ -419,7 +419,7 @@ void OpCreditsRoll() {
 // ---- sound group ------------------------------------------------------------------------------
 
 void OpSound() {
-    PlaySoundEffect(A(1));
+    PlaySoundThroughHook(A(1));
 }
 
 void OpSoundName() {

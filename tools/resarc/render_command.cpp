@@ -99,8 +99,8 @@ Kind KindOf(const char* name, int* width, int* height) {
 }
 
 int RenderScreen(const char* name, int width, int height, const std::string& out) {
-    DrawTarget = Surface::Composite;
-    DrawSource = Surface::Composite;
+    Draw.target = Surface::Composite;
+    Draw.source = Surface::Composite;
     if (ScreenLoad(name) != 1) return Fail("render", std::string("cannot draw the screen ") + name);
     int w = std::clamp(width, 1, kSceneWidth), h = std::clamp(height, 1, kSceneHeight);
     if (!WriteArea(SurfaceDC(Surface::Composite), 0, 0, w, h, out))
@@ -155,7 +155,7 @@ int RenderSheet(const char* name, bool mirror, const std::string& out) {
     SetTextColor(dc, Ref(kLabelColor));
 
     HDC composite = SurfaceDC(Surface::Composite);
-    DrawTarget = Surface::Composite;
+    Draw.target = Surface::Composite;
     for (int k = 0; k < count; k++) {
         const Cell& c = cells[k];
         // The checkerboard goes under the sprite on the composite surface, so the sprite is drawn

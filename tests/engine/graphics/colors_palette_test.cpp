@@ -26,22 +26,22 @@ const std::vector<std::array<uint8_t, 3>> kMainColors = {
 
 TEST_F(ColorsTest, SetUpClearsEverySurfaceToColourZeroAndResetsTheState) {
     FillSurface(Surface::Background, Rgb(9, 9, 9));
-    DrawColors = {3, 4};
-    FillFlag = false;
-    ClipRect = ClipRectangle{1, 2, 3, 4, true};
+    Draw.colors = {3, 4};
+    Draw.fill = false;
+    Draw.clip = ClipRectangle{1, 2, 3, 4, true};
     ASSERT_TRUE(SurfacesOpen(0));
     for (Surface s : {Surface::Front, Surface::Composite, Surface::Background}) {
         EXPECT_EQ(Pixel(s, 0, 0), BuiltIn(0));
         EXPECT_EQ(Pixel(s, 639, 479), BuiltIn(0));
     }
-    EXPECT_EQ(DrawSource, Surface::Front);
-    EXPECT_EQ(DrawTarget, Surface::Front);
-    EXPECT_EQ(DrawColors.foreground, 0);
-    EXPECT_EQ(DrawColors.background, 0);
-    EXPECT_TRUE(FillFlag);
-    EXPECT_FALSE(ClipRect.on);
-    EXPECT_EQ(ClipRect.right, 639);
-    EXPECT_EQ(ClipRect.bottom, 479);
+    EXPECT_EQ(Draw.source, Surface::Front);
+    EXPECT_EQ(Draw.target, Surface::Front);
+    EXPECT_EQ(Draw.colors.foreground, 0);
+    EXPECT_EQ(Draw.colors.background, 0);
+    EXPECT_TRUE(Draw.fill);
+    EXPECT_FALSE(Draw.clip.on);
+    EXPECT_EQ(Draw.clip.right, 639);
+    EXPECT_EQ(Draw.clip.bottom, 479);
 
     EXPECT_FALSE(SurfacesOpen(1));
     EXPECT_FALSE(SurfacesAreOpen());
@@ -60,8 +60,8 @@ TEST_F(ColorsTest, BuiltInColoursAndValuesAboveFifteen) {
 
 // 0x35 fills as a checkerboard of 3 and 5 aligned to the surface, but lines take the low nibble.
 TEST_F(ColorsTest, ATwoNibbleValueFillsAsACheckerboardAndDrawsLinesInItsLowNibble) {
-    DrawTarget = Surface::Composite;
-    DrawColors = {0x35, 0x35};
+    Draw.target = Surface::Composite;
+    Draw.colors = {0x35, 0x35};
     DrawRect(13, 21, 12, 9);  // equal values: only the fill
     for (int y = 21; y < 30; y++)
         for (int x = 13; x < 25; x++)
@@ -103,7 +103,7 @@ TEST_F(ColorsTest, TheMainPaletteScalesSixBitsToEightWithSixtyThreeAsFull) {
     PaletteFree(main);
     EXPECT_EQ(AppliedPalette(), nullptr);
     EXPECT_EQ(ColorRGB(7), RGB(212, 212, 212));
-    DrawTarget = Surface::Composite;
+    Draw.target = Surface::Composite;
     DrawPixel(5, 5, 7);
     EXPECT_EQ(Pixel(Surface::Composite, 5, 5), Rgb(212, 212, 212));
 }

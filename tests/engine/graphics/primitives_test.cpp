@@ -21,7 +21,7 @@ class PrimitivesTest : public graphics_test::SurfacesTest {
     void SetUp() override {
         SurfacesTest::SetUp();
         FillSurface(Surface::Composite, kGround);
-        DrawTarget = DrawSource = Surface::Composite;
+        Draw.target = Draw.source = Surface::Composite;
         shown_.clear();
         SurfacesSetPresentObserver([](int x, int y, int w, int h) {
             shown_.push_back({x, y, w, h});
@@ -40,7 +40,7 @@ class PrimitivesTest : public graphics_test::SurfacesTest {
 };
 
 TEST_F(PrimitivesTest, ANarrowFilledRectangleIsOnlyItsOutline) {
-    DrawColors = {5, 10};
+    Draw.colors = {5, 10};
     DrawRect(10, 10, 1, 5);
     std::set<std::pair<int, int>> expected;
     for (int y = 10; y < 15; y++) expected.insert({10, y});
@@ -50,7 +50,7 @@ TEST_F(PrimitivesTest, ANarrowFilledRectangleIsOnlyItsOutline) {
 
 TEST_F(PrimitivesTest, RectangleOutlinesFillsAndFrames) {
     // Foreground 5 around a checkerboard of 5 and 10.
-    DrawColors = {5, 0x5A};
+    Draw.colors = {5, 0x5A};
     DrawRect(20, 20, 10, 6);
     for (int y = 20; y < 26; y++)
         for (int x = 20; x < 30; x++) {
@@ -62,8 +62,8 @@ TEST_F(PrimitivesTest, RectangleOutlinesFillsAndFrames) {
     EXPECT_EQ(Pixel(Surface::Composite, 20, 26), kGround);
 
     // Fill off: only the four sides.
-    FillFlag = false;
-    DrawColors = {12, 3};
+    Draw.fill = false;
+    Draw.colors = {12, 3};
     DrawRect(100, 100, 5, 4);
     std::set<std::pair<int, int>> frame;
     for (int x = 100; x < 105; x++) frame.insert({x, 100}), frame.insert({x, 103});
@@ -72,7 +72,7 @@ TEST_F(PrimitivesTest, RectangleOutlinesFillsAndFrames) {
 }
 
 TEST_F(PrimitivesTest, ACircleFillsItsBoxWithoutTheRightAndBottomEdges) {
-    DrawColors = {4, 4};
+    Draw.colors = {4, 4};
     DrawCircle(3, 13, 13);
     std::set<std::pair<int, int>> painted = Painted(0, 0, 30, 30);
     ASSERT_FALSE(painted.empty());
@@ -90,12 +90,12 @@ TEST_F(PrimitivesTest, ACircleFillsItsBoxWithoutTheRightAndBottomEdges) {
 }
 
 TEST_F(PrimitivesTest, PixelsAndLinesHonourTheClipRectangle) {
-    ClipRect = ClipRectangle{50, 50, 59, 59, true};
+    Draw.clip = ClipRectangle{50, 50, 59, 59, true};
     DrawPixel(49, 55, 14);
     DrawPixel(50, 55, 0x1E);
     DrawPixel(59, 59, 14);
     DrawPixel(60, 59, 14);
-    DrawColors = {2, 0};
+    Draw.colors = {2, 0};
     DrawLine(40, 52, 70, 52);
     std::set<std::pair<int, int>> expected = {{50, 55}, {59, 59}};
     for (int x = 50; x < 60; x++) expected.insert({x, 52});
@@ -103,8 +103,8 @@ TEST_F(PrimitivesTest, PixelsAndLinesHonourTheClipRectangle) {
     EXPECT_EQ(Pixel(Surface::Composite, 50, 55), BuiltIn(14));
     // The line reports its bounding box; the pixel reports itself.
     EXPECT_TRUE(shown_.empty()) << "nothing is shown while the target is not the front surface";
-    DrawTarget = Surface::Front;
-    DrawSource = Surface::Composite;
+    Draw.target = Surface::Front;
+    Draw.source = Surface::Composite;
     DrawLine(70, 90, 60, 80);
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_EQ(shown_[0], (std::array<int, 4>{60, 80, 11, 11}));
@@ -120,9 +120,9 @@ TEST_F(PrimitivesTest, ARegionSavedFromTheSourceIsRestoredIntoTheTarget) {
     EXPECT_EQ(RegionBytes(0, 5), 0u);
     EXPECT_EQ(RegionBytes(5, -1), 0u);
     std::vector<uint8_t> block(bytes);
-    ClipRect = ClipRectangle{0, 0, 10, 10, true};  // regions ignore the clip rectangle
+    Draw.clip = ClipRectangle{0, 0, 10, 10, true};  // regions ignore the clip rectangle
     SaveRegion(block.data(), 200, 100, 37, 11);
-    DrawTarget = Surface::Background;
+    Draw.target = Surface::Background;
     RestoreRegion(block.data(), 3, 4, 37, 11);
     for (int y = 0; y < 11; y++)
         for (int x = 0; x < 37; x++)
@@ -188,8 +188,8 @@ TEST_F(PrimitivesTest, ShowRectAndShowIfLarge) {
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_EQ(shown_[0], (std::array<int, 4>{0, 0, 8, 3})) << "widened to a whole column";
     EXPECT_EQ(WindowPixel(7, 2), BuiltIn(11));
-    EXPECT_EQ(DrawTarget, Surface::Composite);
-    EXPECT_EQ(DrawSource, Surface::Composite);
+    EXPECT_EQ(Draw.target, Surface::Composite);
+    EXPECT_EQ(Draw.source, Surface::Composite);
 }
 
 class TransitionsTest : public PrimitivesTest {};
@@ -209,7 +209,7 @@ TEST_F(TransitionsTest, CloseOverTheWholeSceneTakesThreeHundredTwentySteps) {
     EXPECT_EQ(shown_.back(), (std::array<int, 4>{320, 0, 320, 480}));
     EXPECT_EQ(WindowPixel(0, 0), BuiltIn(13));
     EXPECT_EQ(WindowPixel(639, 479), BuiltIn(13));
-    EXPECT_EQ(DrawTarget, Surface::Composite) << "restored afterwards";
+    EXPECT_EQ(Draw.target, Surface::Composite) << "restored afterwards";
 }
 
 TEST_F(TransitionsTest, BlindsShowRowsOneToHeightInTenPasses) {
@@ -260,7 +260,7 @@ TEST_F(TransitionsTest, EveryTransitionEndsWithTheRectangleOnTheWindow) {
         EXPECT_EQ(WindowPixel(64, 40), BuiltIn(6));
         EXPECT_EQ(WindowPixel(159, 40), BuiltIn(6));
         EXPECT_EQ(WindowPixel(160, 40), c.pastRightEdge ? BuiltIn(6) : Rgb(1, 2, 3));
-        EXPECT_EQ(DrawTarget, Surface::Composite);
+        EXPECT_EQ(Draw.target, Surface::Composite);
     }
 }
 
@@ -270,7 +270,7 @@ TEST_F(PrimitivesTest, TextIsDrawnInTheLowNibbleColourAndLeavesTheTargetColoursA
     DialogFontSelect(1);
     DialogFontRelease(1);
     HDC dc = SurfaceDC(Surface::Composite);
-    TextColor = 0x2F;
+    Draw.textColor = 0x2F;
     DrawTextLine("HI", 300, 200);
     std::set<std::pair<int, int>> painted = Painted(290, 190, 330, 230);
     ASSERT_FALSE(painted.empty());
@@ -285,7 +285,7 @@ TEST_F(PrimitivesTest, TextIsDrawnInTheLowNibbleColourAndLeavesTheTargetColoursA
     EXPECT_EQ(GetBkColor(dc), RGB(255, 255, 255));
     EXPECT_EQ(GetBkMode(dc), OPAQUE);
 
-    DrawTarget = Surface::Front;
+    Draw.target = Surface::Front;
     shown_.clear();
     DrawTextLine("ABC", 10, 20);
     ASSERT_EQ(shown_.size(), 1u);

@@ -34,7 +34,7 @@ TEST_F(ScreenTest, FullScreensAreDrawnInBandsOfSixtyFourRowsAndTheLastIsShorter)
     Picture big = PatternPicture(640, 480, Stripes);
     Picture wide = PatternPicture(640, 350, Stripes);
     ArchiveFolder folder({ScreenMember("BIG.SCR", big), ScreenMember("WIDE.SCR", wide, true, 1)});
-    DrawTarget = Surface::Composite;
+    Draw.target = Surface::Composite;
 
     ASSERT_EQ(ScreenLoad("BIG.SCR"), 1);
     EXPECT_EQ(Bands(), (std::vector<int>{64, 64, 64, 64, 64, 64, 64, 32}));
@@ -54,7 +54,7 @@ TEST_F(ScreenTest, FullScreensAreDrawnInBandsOfSixtyFourRowsAndTheLastIsShorter)
 TEST_F(ScreenTest, BandsGetThinnerWhenTheSmallHeapIsShort) {
     Picture big = PatternPicture(640, 480, Stripes);
     ArchiveFolder folder({ScreenMember("BIG.SCR", big)});
-    DrawTarget = Surface::Composite;
+    Draw.target = Surface::Composite;
     // Room for a 5,120-byte buffer (and the packed reader's own small records), not 10,240.
     uint32_t base = SmallHeapInUse();
     SmallHeapSetCapacity(base + 5120 + 1024);
@@ -74,7 +74,7 @@ TEST_F(ScreenTest, BandsGetThinnerWhenTheSmallHeapIsShort) {
 TEST_F(ScreenTest, WithoutDimensionsAScreenIsDrawnThreeHundredTwentyByFourHundred) {
     Picture small = PatternPicture(320, 400, [](int x, int y) { return 1 + (x + y) % 15; });
     ArchiveFolder folder({ScreenMember("NODIM.SCR", small, false)});
-    DrawTarget = Surface::Composite;
+    Draw.target = Surface::Composite;
     ASSERT_EQ(ScreenLoad("NODIM.SCR"), 1);
     EXPECT_EQ(Pixel(Surface::Composite, 319, 399), BuiltIn(small.at(319, 399)));
     EXPECT_EQ(Pixel(Surface::Composite, 0, 0), BuiltIn(small.at(0, 0)));
@@ -87,7 +87,7 @@ TEST_F(ScreenTest, PixelZeroIsAnOrdinaryColourAndTheColoursAreThoseAtLoadTime) {
     ArchiveFolder folder(
         {ScreenMember("Z.SCR", zeros),
          PaletteMember("P.PAL", {{42, 0, 42}, {}, {}, {}, {}, {}, {}, {53, 53, 53}})});
-    DrawTarget = Surface::Composite;
+    Draw.target = Surface::Composite;
     FillSurface(Surface::Composite, Rgb(7, 7, 7));
     ASSERT_EQ(ScreenLoad("Z.SCR"), 1);
     EXPECT_EQ(Pixel(Surface::Composite, 0, 0), BuiltIn(0)) << "not transparent";
@@ -96,7 +96,7 @@ TEST_F(ScreenTest, PixelZeroIsAnOrdinaryColourAndTheColoursAreThoseAtLoadTime) {
     Palette* p = PaletteLoad("P.PAL");
     ASSERT_NE(PaletteApply(p), nullptr);
     EXPECT_EQ(Pixel(Surface::Composite, 40, 0), BuiltIn(7)) << "drawn pixels keep their colour";
-    DrawTarget = Surface::Background;
+    Draw.target = Surface::Background;
     ASSERT_EQ(ScreenLoad("Z.SCR"), 1);
     EXPECT_EQ(Pixel(Surface::Background, 0, 0), Rgb(168, 0, 168));
     EXPECT_EQ(Pixel(Surface::Background, 40, 0), Rgb(212, 212, 212));
@@ -119,7 +119,7 @@ TEST_F(ScreenTest, MissingPartsDrawNothing) {
                                                archive_tools::PackedLeaf("BIN:", 0, half)})});
     }
     ArchiveFolder folder({noBin, shortBin});
-    DrawTarget = Surface::Composite;
+    Draw.target = Surface::Composite;
     FillSurface(Surface::Composite, Rgb(7, 7, 7));
     EXPECT_EQ(ScreenLoad("NOBIN.SCR"), 0);
     EXPECT_EQ(ScreenLoad("ABSENT.SCR"), 0);
@@ -136,7 +136,7 @@ TEST_F(ScreenTest, EachBandIsPresentedWhenDrawingOntoTheWindow) {
     static std::vector<std::array<int, 4>> shown;
     shown.clear();
     SurfacesSetPresentObserver([](int x, int y, int w, int h) { shown.push_back({x, y, w, h}); });
-    DrawTarget = DrawSource = Surface::Front;
+    Draw.target = Draw.source = Surface::Front;
     ASSERT_EQ(ScreenLoad("S.SCR"), 1);
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[0], (std::array<int, 4>{0, 0, 640, 64}));

@@ -35,7 +35,7 @@ class SpritesTest : public graphics_test::BothPaths<graphics_test::SurfacesTest>
     }
     void Ground() {
         FillSurface(Surface::Composite, kGround);
-        DrawTarget = Surface::Composite;
+        Draw.target = Surface::Composite;
     }
 };
 
@@ -188,9 +188,9 @@ TEST_P(SpritesTest, SpritesAreCutAtTheSceneEdgesAndTheClipRectangle) {
             if (flags & kFlipMirrored) expected = Mirrored(expected);
             if (flags & kFlipUpsideDown) expected = UpsideDown(expected);
             Ground();
-            ClipRect = c.clip;
+            Draw.clip = c.clip;
             SpriteDraw(SheetSprite(sheet, 0), c.x, c.y, flags);
-            ClipRect = ClipRectangle{};
+            Draw.clip = ClipRectangle{};
             int left = c.clip.on ? c.clip.left : 0, top = c.clip.on ? c.clip.top : 0;
             int right = c.clip.on ? c.clip.right : kSceneWidth - 1;
             int bottom = c.clip.on ? c.clip.bottom : kSceneHeight - 1;
@@ -240,7 +240,7 @@ TEST_P(SpritesTest, ASpriteKeepsTheColoursOfItsLoadTimeAndTheClipApplies) {
     EXPECT_EQ(Pixel(Surface::Composite, 3, 3), BuiltIn(7));
     EXPECT_EQ(Pixel(Surface::Composite, 19, 3), Rgb(40, 80, 120));
 
-    ClipRect = ClipRectangle{34, 0, 36, 1, true};
+    Draw.clip = ClipRectangle{34, 0, 36, 1, true};
     SpriteDraw(SheetSprite(after, 0), 32, 0, 0);
     EXPECT_EQ(Pixel(Surface::Composite, 33, 0), kGround);
     EXPECT_EQ(Pixel(Surface::Composite, 34, 0), Rgb(40, 80, 120));

@@ -183,7 +183,7 @@ TEST_P(UpdateRectsTest, ClippingDropsOutsideRectanglesAndCutsStraddlingOnes) {
     };
     for (const Case& c : cases) {
         DiscardUpdates(Surface::Composite, Surface::Front, 0);
-        ClipRect = ClipRectangle{100, 100, 199, 199, c.clipOn};
+        Draw.clip = ClipRectangle{100, 100, 199, 199, c.clipOn};
         QueueUpdate(c.in.x, c.in.y, c.in.w, c.in.h, Surface::Composite, Surface::Front, 0);
         std::vector<UpdateRect> list = ListOf(Surface::Composite, Surface::Front, 0);
         SCOPED_TRACE(testing::Message() << "clip " << c.clipOn << " rect " << c.in.x << ","
@@ -216,8 +216,8 @@ TEST_P(UpdateRectsTest, ADelayOneRectangleSurvivesOneFlushAndIsCopiedAtTheNext) 
 TEST_P(UpdateRectsTest, MarkDrawnShowsTheActorThenErasesItFromTheComposite) {
     FillSurface(Surface::Background, BuiltIn(1));
     FillSurface(Surface::Composite, BuiltIn(1));
-    DrawTarget = Surface::Composite;
-    DrawColors = {14, 14};
+    Draw.target = Surface::Composite;
+    Draw.colors = {14, 14};
     DrawRect(100, 100, 20, 20);
     MarkDrawn(100, 100, 20, 20);
     FlushFrameUpdates();
@@ -227,7 +227,7 @@ TEST_P(UpdateRectsTest, MarkDrawnShowsTheActorThenErasesItFromTheComposite) {
     FlushFrameUpdates();  // the next frame shows the erased place
     EXPECT_EQ(WindowPixel(110, 110), BuiltIn(1));
 
-    PermanentDrawing = true;
+    Draw.permanentDrawing = true;
     DrawRect(200, 100, 20, 20);
     MarkDrawn(200, 100, 20, 20);
     FlushFrameUpdates();
@@ -239,12 +239,12 @@ TEST_P(UpdateRectsTest, CommitWholeSceneCopiesToTheBackgroundAndDropsThisFramesE
     FillSurface(Surface::Composite, BuiltIn(10));
     MarkDrawn(0, 0, 64, 64);
     CommitWholeScene();
-    EXPECT_TRUE(FullRefresh);
+    EXPECT_TRUE(Draw.fullRefresh);
     EXPECT_EQ(Pixel(Surface::Background, 639, 479), BuiltIn(10));
     EXPECT_EQ(UpdateListLength(Surface::Background, Surface::Composite, 0), 0);
     EXPECT_EQ(UpdateListLength(Surface::Composite, Surface::Front, 0), 1);
-    EXPECT_EQ(DrawSource, Surface::Front) << "CommitToBackground leaves the surfaces as they were";
-    EXPECT_EQ(DrawTarget, Surface::Front);
+    EXPECT_EQ(Draw.source, Surface::Front) << "CommitToBackground leaves the surfaces as they were";
+    EXPECT_EQ(Draw.target, Surface::Front);
 }
 
 TEST_P(UpdateRectsTest, PendingOverlapIsStrictAndKeyedByDestinationAndDelay) {
@@ -292,8 +292,8 @@ TEST_P(UpdateRectsTest, TheSceneIsCentredInTheWindowOnceItsSizeIsKnown) {
     SurfacesSetWindowSize(800, 600);
     EXPECT_EQ(ScenePresentOffset().x, 80);
     EXPECT_EQ(ScenePresentOffset().y, 60);
-    DrawSource = Surface::Composite;
-    DrawTarget = Surface::Front;
+    Draw.source = Surface::Composite;
+    Draw.target = Surface::Front;
     CopyRect(0, 0, 8, 8);
     EXPECT_EQ(WindowPixel(80, 60), BuiltIn(9));
     EXPECT_EQ(WindowPixel(87, 67), BuiltIn(9));
@@ -321,11 +321,11 @@ TEST_P(UpdateRectsTest, TheSceneIsCentredInTheWindowOnceItsSizeIsKnown) {
 
 TEST_P(UpdateRectsTest, PresentRectOnlyShowsWhenTheTargetIsTheFrontSurface) {
     FillSurface(Surface::Composite, BuiltIn(4));
-    DrawSource = Surface::Composite;
-    DrawTarget = Surface::Composite;
+    Draw.source = Surface::Composite;
+    Draw.target = Surface::Composite;
     PresentRect(0, 0, 16, 16);
     EXPECT_EQ(WindowPixel(0, 0), Rgb(1, 2, 3));
-    DrawTarget = Surface::Front;
+    Draw.target = Surface::Front;
     PresentRect(0, 0, 16, 16);
     EXPECT_EQ(WindowPixel(15, 15), BuiltIn(4));
     EXPECT_EQ(WindowPixel(16, 16), Rgb(1, 2, 3)) << "presented one to one, not widened";
@@ -333,8 +333,8 @@ TEST_P(UpdateRectsTest, PresentRectOnlyShowsWhenTheTargetIsTheFrontSurface) {
 
 TEST_P(UpdateRectsTest, CopyRectBetweenSurfacesAndItsDegenerateCases) {
     FillSurface(Surface::Composite, BuiltIn(2));
-    DrawSource = Surface::Composite;
-    DrawTarget = Surface::Background;
+    Draw.source = Surface::Composite;
+    Draw.target = Surface::Background;
     CopyRect(3, 0, 1, 1);  // a single pixel becomes columns 0..7
     EXPECT_EQ(Pixel(Surface::Background, 0, 0), BuiltIn(2));
     EXPECT_EQ(Pixel(Surface::Background, 7, 0), BuiltIn(2));
@@ -343,7 +343,7 @@ TEST_P(UpdateRectsTest, CopyRectBetweenSurfacesAndItsDegenerateCases) {
     CopyRect(100, 100, 0, 5);
     CopyRect(100, 100, 5, 0);
     EXPECT_EQ(Pixel(Surface::Background, 100, 100), BuiltIn(0));
-    DrawTarget = Surface::Composite;  // same surface: nothing at all
+    Draw.target = Surface::Composite;  // same surface: nothing at all
     CopyRect(0, 0, 640, 480);
     EXPECT_EQ(Pixel(Surface::Composite, 0, 0), BuiltIn(2));
 }
@@ -395,13 +395,13 @@ TEST_P(UpdateRectsTest, DueListsAreFlushedInTheirFixedPairOrder) {
 }
 
 TEST_P(UpdateRectsTest, TheFlushPutsBackTheCurrentSurfaces) {
-    DrawSource = Surface::Background;
-    DrawTarget = Surface::Composite;
+    Draw.source = Surface::Background;
+    Draw.target = Surface::Composite;
     MarkDrawn(0, 0, 32, 32);
     QueueUpdate(0, 0, 32, 32, Surface::Front, Surface::Background, 0);
     FlushFrameUpdates();
-    EXPECT_EQ(DrawSource, Surface::Background);
-    EXPECT_EQ(DrawTarget, Surface::Composite);
+    EXPECT_EQ(Draw.source, Surface::Background);
+    EXPECT_EQ(Draw.target, Surface::Composite);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, UpdateRectsTest, ::testing::Bool(), graphics_test::PathName);

@@ -28,8 +28,8 @@ TEST(PresentOnWindowTest, TheSceneReachesTheWindowCentredInIt) {
     RECT all = {0, 0, kSceneWidth, kSceneHeight};
     FillRect(SurfaceDC(Surface::Composite), &all, brush);
     DeleteObject(brush);
-    DrawSource = Surface::Composite;
-    DrawTarget = Surface::Front;
+    Draw.source = Surface::Composite;
+    Draw.target = Surface::Front;
 
     SurfacesSetWindowSize(800, 600);
     CopyRect(0, 0, 16, 16);
@@ -45,7 +45,7 @@ TEST(PresentOnWindowTest, TheSceneReachesTheWindowCentredInIt) {
 
     // Nothing is shown without a window.
     SurfacesSetDrawWindow(nullptr);
-    DrawSource = Surface::Background;
+    Draw.source = Surface::Background;
     CopyRect(0, 0, 8, 8);
     EXPECT_EQ(platform::headless::ScreenPixel(0, 0), BuiltIn(14));
 

@@ -141,7 +141,7 @@ void ScriptsTest::SetUp() {
     TtmState().pendingPalette = nullptr;
     TtmState().mirrorRequest = false;
     TtmState().sequence = nullptr;
-    PermanentDrawing = false;
+    Draw.permanentDrawing = false;
     ASSERT_TRUE(UpdatePoolInit(100));
     marks.clear();
     sounds.clear();

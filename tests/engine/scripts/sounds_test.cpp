@@ -31,11 +31,11 @@ TEST_F(SoundsTest, OnlyExistingNumbersPlayAndANewSoundCutsOffTheLast) {
     LoadSoundsSwitched(true);
     for (int n : {1, 2, 17, 25}) EXPECT_NE(SoundData(n), nullptr) << n;
     for (int n : {0, 3, 11, 13, 26}) EXPECT_EQ(SoundData(n), nullptr) << n;
-    for (int16_t n : {11, 13, 0, 26, -1, 3}) PlaySound(n);
+    for (int16_t n : {11, 13, 0, 26, -1, 3}) PlaySoundEffect(n);
     EXPECT_TRUE(Played().empty());
 
-    PlaySound(1);
-    PlaySound(17);
+    PlaySoundEffect(1);
+    PlaySoundEffect(17);
     ASSERT_EQ(Played().size(), 2u);
     EXPECT_EQ(Played()[0].flags, kFlags);
     EXPECT_EQ(Played()[0].bytes, 11116u);  // a whole wave file of 11072 samples
@@ -50,14 +50,14 @@ TEST_F(SoundsTest, OnlyExistingNumbersPlayAndANewSoundCutsOffTheLast) {
 TEST_F(SoundsTest, WithSoundsOffNothingEverPlays) {
     Settings.sounds = 0;
     LoadSounds();
-    for (int16_t n = 0; n <= 26; ++n) PlaySound(n);
+    for (int16_t n = 0; n <= 26; ++n) PlaySoundEffect(n);
     EXPECT_TRUE(Played().empty());
     EXPECT_EQ(SoundData(1), nullptr);
     Settings.sounds = 1;
-    PlaySound(1);  // the table stays empty until the next start-up
+    PlaySoundEffect(1);  // the table stays empty until the next start-up
     EXPECT_TRUE(Played().empty());
     LoadSounds();
-    PlaySound(1);
+    PlaySoundEffect(1);
     EXPECT_EQ(Played().size(), 1u);
 }
 

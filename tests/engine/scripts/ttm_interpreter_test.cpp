@@ -167,11 +167,11 @@ page 1
         {20, 30, 16, 8},  {0, 0, 640, 480},  {9, -1, 11, 6},
     };
     EXPECT_EQ(marks, expected);
-    EXPECT_EQ(ClipRect.left, 18);
-    EXPECT_EQ(ClipRect.top, 17);
-    EXPECT_EQ(ClipRect.right, 308);
-    EXPECT_EQ(ClipRect.bottom, 397);
-    EXPECT_TRUE(ClipRect.on);
+    EXPECT_EQ(Draw.clip.left, 18);
+    EXPECT_EQ(Draw.clip.top, 17);
+    EXPECT_EQ(Draw.clip.right, 308);
+    EXPECT_EQ(Draw.clip.bottom, 397);
+    EXPECT_TRUE(Draw.clip.on);
     EXPECT_EQ(Seq()->clipLeft, 18);
     EXPECT_EQ(Seq()->clipBottom, 397);
 }
@@ -280,8 +280,8 @@ TEST_F(TtmRunTest, ACircleIsDrawnInItsBoxAndMarkedWide) {
     EXPECT_EQ(Pixel(Surface::Composite, 13, 16), BuiltIn(0));  // bottom edge excluded
     EXPECT_EQ(Pixel(Surface::Composite, 13, 9), BuiltIn(0));
     EXPECT_EQ(Seq()->foreground, 12);
-    EXPECT_EQ(DrawColors.background, 12);
-    EXPECT_EQ(TextColor, 12);
+    EXPECT_EQ(Draw.colors.background, 12);
+    EXPECT_EQ(Draw.textColor, 12);
 }
 
 TEST_F(TtmRunTest, TextLinesAreSetInOrderAndCutToFortyCharacters) {

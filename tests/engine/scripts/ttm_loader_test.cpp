@@ -223,7 +223,7 @@ page 0
     TtmUnload(2);
     EXPECT_EQ(TtmScriptList(), nullptr);
     EXPECT_EQ(SheetCount(walking), 1);
-    DrawTarget = Surface::Composite;
+    Draw.target = Surface::Composite;
     SpriteDraw(SheetSprite(walking, 0), 100, 100, 0);  // still a live sheet
     EXPECT_EQ(Pixel(Surface::Composite, 100, 100), BuiltIn(9));
     TtmSetWalkingSheet(nullptr);
