@@ -1,0 +1,72 @@
+// What every command-line tool does with files, done once: read only regular files and say why
+// not, write through a temporary file in the same folder that is renamed into place (so a link
+// already standing at the name is replaced, never followed, and a failed write leaves the old
+// file whole), and end by a message rather than a signal whatever goes wrong.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tool_io {
+
+// "PATH: reason": the text of every file error.
+std::string FileError(const std::filesystem::path& path, const std::string& reason);
+// The system's reason for the last failed call (strerror of errno).
+std::string SystemReason();
+
+// Checks that path names a regular file that can be opened for reading (a link to one counts).
+// On failure *error says why ("is a folder", "no such file", "permission denied", ...).
+bool CheckRegularFile(const std::filesystem::path& path, std::string* error);
+
+// Reads a whole regular file. Files over limit bytes are refused (their size named).
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>* data,
+                   std::string* error, uint64_t limit = uint64_t{1} << 31);
+
+// A file being written: bytes go to a temporary file beside path; Commit syncs it and renames it
+// over path. Destroyed without Commit (or after any failure) the temporary file is removed and
+// path is untouched.
+class AtomicFile {
+public:
+    explicit AtomicFile(std::filesystem::path path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file. False with *error when it cannot be made.
+    bool Open(std::string* error);
+    bool Write(const void* data, size_t size, std::string* error);
+    // Flushes and syncs the temporary file, but does not rename it yet (several files can be made
+    // ready first and then renamed in a chosen order).
+    bool Finish(std::string* error);
+    // Renames the finished temporary file over the target. Finish is called first if needed.
+    bool Commit(std::string* error);
+    // Removes the temporary file, if any.
+    void Discard();
+
+    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& temporaryPath() const { return temp_; }
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path temp_;
+    int fd_ = -1;
+    bool finished_ = false;
+    bool committed_ = false;
+};
+
+// Writes a whole file through AtomicFile.
+bool WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> data,
+                    std::string* error);
+
+// Syncs a folder, so that renames in it survive a crash. Failures are ignored (some file systems
+// cannot sync folders).
+void SyncFolder(const std::filesystem::path& folder);
+
+// Runs a tool's real main and turns any exception that escapes it into a message and exit 1.
+int RunGuarded(const char* tool, int (*realMain)(int, char**), int argc, char** argv);
+
+}  // namespace tool_io
