@@ -5,15 +5,25 @@
 #include <cstring>
 
 #include "engine/archive/archive_internal.h"
+#include "engine/base/bytes.h"
 #include "engine/base/memory_blocks.h"
+
+using archive_format::PackMethod;
+using archive_internal::Archive;
+using archive_internal::LzwWorkArea;
+using archive_internal::PackStream;
 
 namespace {
 
-constexpr uint32_t kPackHeader = 5;  // method byte and unpacked size
+constexpr uint32_t kPackHeader = archive_format::kPackHeader;
 constexpr uint16_t kClearCode = 256;
 constexpr uint16_t kTableSize = 4096;
 constexpr int kMaxWidth = 12;
 constexpr uint32_t kStackSize = (kLzwWorkAreaSize - kTableSize * 3) & ~1u;  // 2,738
+
+}  // namespace
+
+namespace archive_internal {
 
 // The LZW tables and the stack a decoded string is built on (backwards, from the top).
 struct LzwWorkArea {
@@ -21,10 +31,6 @@ struct LzwWorkArea {
     uint8_t suffix[kTableSize];
     uint8_t stack[kStackSize];
 };
-static_assert(sizeof(LzwWorkArea) <= kLzwWorkAreaSize);
-// Strings are built downwards from here; the bytes above stay free so that a short string can be
-// copied out in one 16-byte move.
-constexpr uint32_t kStackTop = kStackSize - 16;
 
 struct LzwState {
     int width;
@@ -69,14 +75,20 @@ struct PackStream {
     bool workLent;
 };
 
-PackStream* g_streams[kPackStreams] = {};
-LzwWorkArea* g_lentArea = nullptr;
-bool g_lentInUse = false;
-PackFault g_openFault;
+}  // namespace archive_internal
+
+namespace {
+
+using archive_internal::LzwState;
+
+static_assert(sizeof(LzwWorkArea) <= kLzwWorkAreaSize);
+// Strings are built downwards from here; the bytes above stay free so that a short string can be
+// copied out in one 16-byte move.
+constexpr uint32_t kStackTop = kStackSize - 16;
 
 PackStream* StreamOf(int handle) {
     if (handle < 0 || handle >= kPackStreams) return nullptr;
-    return g_streams[handle];
+    return Archive.packStreams[handle];
 }
 
 uint32_t PackedLeft(const PackStream& p) {
@@ -547,11 +559,11 @@ int ReadLzw(PackStream& p, InputWindow& in, uint8_t* out, int room) {
 }  // namespace
 
 int PackOpen(ResStream source, uint32_t packedSize) {
-    g_openFault = {};
+    Archive.openFault = {};
     int handle = 0;
-    while (handle < kPackStreams && g_streams[handle]) ++handle;
+    while (handle < kPackStreams && Archive.packStreams[handle]) ++handle;
     if (handle == kPackStreams) {
-        g_openFault.kind = PackFaultKind::NoFreeStream;
+        Archive.openFault.kind = PackFaultKind::NoFreeStream;
         return -1;
     }
     if (!source) return -1;
@@ -562,37 +574,36 @@ int PackOpen(ResStream source, uint32_t packedSize) {
             SmallFree(p);
         }
         ResSeek(source, start, 0);
-        g_openFault.kind = why;
+        Archive.openFault.kind = why;
         return -1;
     };
     const int method = ResGetc(source);
     if (method < 0) return fail(nullptr, PackFaultKind::HeaderCutShort);
-    if (method > 2) return fail(nullptr, PackFaultKind::BadMethod);
+    if (method > static_cast<int>(PackMethod::Lzw)) return fail(nullptr, PackFaultKind::BadMethod);
     auto* p = static_cast<PackStream*>(SmallCalloc(1, sizeof(PackStream)));
     if (!p) return fail(nullptr, PackFaultKind::NoMemory);
-    if (method == 2) {
-        if (g_lentArea && !g_lentInUse) {
-            p->work = g_lentArea;
+    if (method == static_cast<int>(PackMethod::Lzw)) {
+        if (Archive.lentArea && !Archive.lentInUse) {
+            p->work = Archive.lentArea;
             p->workLent = true;
         } else {
             p->work = static_cast<LzwWorkArea*>(BigAlloc(kLzwWorkAreaSize, 0));
             if (!p->work) return fail(p, PackFaultKind::NoMemory);
         }
     }
-    unsigned char size[4];
+    uint8_t size[4];
     if (ResRead(size, 1, 4, source) != 4) return fail(p, PackFaultKind::HeaderCutShort);
     p->source = source;
     p->method = static_cast<uint8_t>(method);
     p->packedSize = packedSize;
     p->consumed = kPackHeader;
-    p->unpackedSize = uint32_t{size[0]} | uint32_t{size[1]} << 8 | uint32_t{size[2]} << 16 |
-                      uint32_t{size[3]} << 24;
+    p->unpackedSize = bytes::ReadLe32(size);
     p->start = start;
-    if (method == 2) {
-        if (p->workLent) g_lentInUse = true;
+    if (method == static_cast<int>(PackMethod::Lzw)) {
+        if (p->workLent) Archive.lentInUse = true;
         LzwStart(*p);
     }
-    g_streams[handle] = p;
+    Archive.packStreams[handle] = p;
     return handle;
 }
 
@@ -602,12 +613,14 @@ int PackRead(int handle, void* destination, uint16_t count) {
     if (count == 0) return 0;
     auto* out = static_cast<uint8_t*>(destination);
     int produced = 0;
-    if (p->method == 0) {
+    if (p->method == static_cast<uint8_t>(PackMethod::Stored)) {
         produced = ReadStored(*p, out, count);
     } else {
         // A request needs at most about two packed bytes per unpacked byte (one-byte copies).
         InputWindow in(*p, 2u * count + 16u);
-        produced = p->method == 1 ? ReadRunLength(*p, in, out, count) : ReadLzw(*p, in, out, count);
+        produced = p->method == static_cast<uint8_t>(PackMethod::RunLength)
+                       ? ReadRunLength(*p, in, out, count)
+                       : ReadLzw(*p, in, out, count);
     }
     p->delivered += static_cast<uint32_t>(produced);
     if (p->ended && p->fault.kind == PackFaultKind::None) {
@@ -626,7 +639,7 @@ PackFault PackStreamFault(int handle) {
 }
 
 PackFault PackOpenFault() {
-    return g_openFault;
+    return Archive.openFault;
 }
 
 const char* PackFaultText(PackFaultKind kind) {
@@ -666,26 +679,23 @@ void PackClose(int handle) {
     PackStream* p = StreamOf(handle);
     if (!p) return;
     if (p->workLent) {
-        if (p->work == g_lentArea) g_lentInUse = false;
+        if (p->work == Archive.lentArea) Archive.lentInUse = false;
     } else {
         BigFree(p->work);
     }
     SmallFree(p);
-    g_streams[handle] = nullptr;
+    Archive.packStreams[handle] = nullptr;
 }
 
 void PackLendWorkArea(void* block) {
-    g_lentArea = static_cast<LzwWorkArea*>(block);
-    g_lentInUse = false;
+    Archive.lentArea = static_cast<LzwWorkArea*>(block);
+    Archive.lentInUse = false;
     // A stream still working in an earlier loan keeps it until it is closed.
-    for (PackStream* p : g_streams) {
-        if (p && p->workLent && p->work == g_lentArea) g_lentInUse = true;
+    for (PackStream* p : Archive.packStreams) {
+        if (p && p->workLent && p->work == Archive.lentArea) Archive.lentInUse = true;
     }
 }
 
-void PackResetAll() {
+void archive_internal::ReleasePackStreams() {
     for (int handle = 0; handle < kPackStreams; ++handle) PackClose(handle);
-    g_lentArea = nullptr;
-    g_lentInUse = false;
-    g_openFault = {};
 }

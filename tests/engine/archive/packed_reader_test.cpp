@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "archive_test_folder.h"
+#include "archive_fixture.h"
 #include "engine/base/memory_blocks.h"
 #include "tools/archive_tools/pack_encoders.h"
 
@@ -128,7 +128,7 @@ TEST_F(PackedData, BetweenReadsTheSourceStandsAfterWhatWasConsumed) {
          {{1, {0x41}, 9}, {2, {0x42, 0x41}, 9}, {9, {0x42}, 9}}},
     };
     for (const Case& c : cases) {
-        ArchiveResetForTests();
+        ResetArchiveState();
         const int h = Open(c.chunk, Text("bytes of the next chunk"));
         ASSERT_GE(h, 0) << c.what;
         for (const Step& step : c.steps) {
@@ -174,7 +174,7 @@ TEST_F(PackedData, LzwCodeStreamsDecodeAsTheyShould) {
         {"a lone byte holds no code", {0x41}, ""},
     };
     for (const Case& c : cases) {
-        ArchiveResetForTests();
+        ResetArchiveState();
         const int h = Open(WithHeader(2, static_cast<uint32_t>(c.expected.size()), c.packed));
         ASSERT_GE(h, 0) << c.what;
         EXPECT_EQ(ReadAll(h, 100), Text(c.expected)) << c.what;
@@ -245,7 +245,7 @@ TEST_F(PackedData, EncodedDataComesBackWhateverThePieceSize) {
     for (const Case& c : cases) {
         for (int method : {0, 1, 2}) {
             for (int piece : c.pieces) {
-                ArchiveResetForTests();
+                ResetArchiveState();
                 const int h =
                     Open(PackChunkData(method, c.data), Text("trailing bytes of another chunk"));
                 ASSERT_GE(h, 0);
@@ -314,7 +314,7 @@ TEST_F(PackedData, ShortChunksDeliverWhatThereIs) {
     for (int method : {1, 2}) {
         std::vector<uint8_t> chunk = PackChunkData(method, data);
         chunk.resize(chunk.size() / 2);
-        ArchiveResetForTests();
+        ResetArchiveState();
         const int h = Open(chunk);
         ASSERT_GE(h, 0);
         const std::vector<uint8_t> got = ReadAll(h, 4096);
@@ -402,7 +402,8 @@ TEST_F(PackedData, DamageIsReportedWithItsKindAndOffset) {
         {"sound run-length",
          WithHeader(1, 5, {0x83, 0x05, 0x02, 0x41, 0x42}),
          {},
-         "\x05\x05\x05" "AB",
+         "\x05\x05\x05"
+         "AB",
          PackFaultKind::None,
          0},
         {"a first code of 300",
@@ -475,7 +476,7 @@ TEST_F(PackedData, DamageIsReportedWithItsKindAndOffset) {
          0},
     };
     for (const Case& c : cases) {
-        ArchiveResetForTests();
+        ResetArchiveState();
         const int h = Open(c.chunk, c.after);
         ASSERT_GE(h, 0) << c.what;
         EXPECT_EQ(PackStreamFault(h).kind, PackFaultKind::None) << c.what << ": before any read";
@@ -493,7 +494,7 @@ TEST_F(PackedData, DamageIsReportedWithItsKindAndOffset) {
 
 TEST_F(PackedData, AChunkLongerThanItsMemberIsReportedWhereTheBytesEnd) {
     for (int method : {0, 1, 2}) {
-        ArchiveResetForTests();
+        ResetArchiveState();
         const std::vector<uint8_t> data = Mixed(3000, 5);
         std::vector<uint8_t> chunk = PackChunkData(method, data);
         const auto whole = static_cast<uint32_t>(chunk.size());
@@ -528,7 +529,7 @@ TEST_F(PackedData, AFailedOpenSaysWhy) {
         {"a sound header", WithHeader(1, 0, {}), PackFaultKind::None},
     };
     for (const Case& c : cases) {
-        ArchiveResetForTests();
+        ResetArchiveState();
         WriteArchive({{"HEAD.BIN", c.member}});
         source_ = ResOpen("HEAD.BIN", "rb");
         ASSERT_NE(source_, nullptr) << c.what;
@@ -540,7 +541,7 @@ TEST_F(PackedData, AFailedOpenSaysWhy) {
         source_ = nullptr;
     }
     // Not damage, but a reason all the same.
-    ArchiveResetForTests();
+    ResetArchiveState();
     WriteArchive({{"LZW.BIN", PackChunkData(2, Text("abc"))}});
     source_ = ResOpen("LZW.BIN", "rb");
     ASSERT_NE(source_, nullptr);

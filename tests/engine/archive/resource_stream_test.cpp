@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "archive_test_folder.h"
-#include "engine/base/memory_blocks.h"
+#include "archive_fixture.h"
+#include "engine/archive/chunk_reader.h"
+#include "engine/archive/packed_reader.h"
 #include "engine/base/hooks.h"
+#include "engine/base/memory_blocks.h"
+#include "tools/archive_tools/pack_encoders.h"
 
 namespace {
 
@@ -264,14 +267,14 @@ TEST_F(ResourceStreams, DamagedOrUnallocatableIndexMeansNoIndex) {
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }();
     for (size_t cut : {size_t{3}, size_t{10}, index.size() - 1}) {
-        ArchiveResetForTests();
+        ResetArchiveState();
         WriteFile("RESOURCE.MAP",
                   std::vector<uint8_t>(index.begin(), index.begin() + static_cast<ptrdiff_t>(cut)));
         EXPECT_EQ(ResOpen("BACKGRND.BMP", "rb"), nullptr) << "index cut to " << cut;
         EXPECT_FALSE(ArchiveHasIndex());
     }
     // The entry table cannot be allocated: treated as no index.
-    ArchiveResetForTests();
+    ResetArchiveState();
     WriteFile("RESOURCE.MAP", index);
     BigHeapSetLimit(4);
     ArchiveLoadIndex();
@@ -279,7 +282,7 @@ TEST_F(ResourceStreams, DamagedOrUnallocatableIndexMeansNoIndex) {
     EXPECT_FALSE(ArchiveHasIndex());
     EXPECT_EQ(ResOpen("BACKGRND.BMP", "rb"), nullptr);
     // The sound index is read again after a reset.
-    ArchiveResetForTests();
+    ResetArchiveState();
     ResStream s = ResOpen("BACKGRND.BMP", "rb");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(Drain(s), Bytes("bg"));
@@ -401,6 +404,68 @@ TEST_F(ResourceStreams, ALostDataFileIsRetriedThenReportedAndFoundAgainWhenBack)
     EXPECT_EQ(Drain(s), Bytes("second"));
     ResClose(s);
     EXPECT_EQ(g_hookCalls.size(), expected.size());
+}
+
+}  // namespace
+
+namespace {
+
+int g_resetPumps = 0;
+int g_resetHookCalls = 0;
+
+TEST_F(ResourceStreams, OneResetReturnsTheWholeLayerToItsStart) {
+    const std::vector<uint8_t> packed = archive_tools::PackChunkData(2, Bytes("abcabcabcabc"));
+    WriteArchive({{"PACKED.BIN", packed}, {"PLAIN.BIN", Bytes("plain")}});
+    const uint32_t smallBefore = SmallHeapInUse();
+    SetDataFileRetryHook([](const char*, int) { ++g_resetHookCalls; });
+    SetDataFileLostHook([](const char*) { ++g_resetHookCalls; });
+    SetInputPumpHook([] { ++g_resetPumps; });
+    void* loan = SmallAlloc(kLzwWorkAreaSize);
+    ASSERT_NE(loan, nullptr);
+    PackLendWorkArea(loan);
+
+    ResStream member = ResOpen("PLAIN.BIN", "rb");
+    ResStream chunked = ChunkOpen("PACKED.BIN");
+    ASSERT_TRUE(member && chunked);
+    const int pack = PackOpen(chunked, static_cast<uint32_t>(packed.size()));
+    ASSERT_GE(pack, 0);
+    EXPECT_EQ(PackOpen(nullptr, 5), -1);  // leaves a reason behind
+    ASSERT_TRUE(ArchiveHasIndex());
+
+    ResetArchiveState();
+
+    // Nothing that was open is open.
+    EXPECT_EQ(ResGetc(member), -1);
+    EXPECT_FALSE(ChunkIsOpen(chunked));
+    EXPECT_EQ(PackSize(pack), -1);
+    EXPECT_EQ(PackOpenFault().kind, PackFaultKind::None);
+    SmallFree(loan);  // the loan stays the lender's; everything else the layer held is freed
+    EXPECT_EQ(SmallHeapInUse(), smallBefore);
+    // The index is forgotten and read again: an archive written now is seen.
+    EXPECT_FALSE(ArchiveHasIndex());
+    WriteArchive({{"LATER.BIN", packed}});
+    std::vector<ResStream> streams;
+    for (int i = 0; i < kResStreamSlots; ++i) {
+        streams.push_back(ResOpen("LATER.BIN", "rb"));
+        EXPECT_TRUE(streams.back()) << "slot " << i << " is free again";
+    }
+    for (ResStream s : streams) ResClose(s);
+    // The loan has ended: with no large block to be had, an LZW stream cannot open.
+    ResStream again = ResOpen("LATER.BIN", "rb");
+    ASSERT_TRUE(again);
+    BigHeapSetLimit(1000);
+    EXPECT_EQ(PackOpen(again, static_cast<uint32_t>(packed.size())), -1);
+    BigHeapSetLimit(0);
+    ResClose(again);
+    // The hooks are gone; the input pump belongs to the base layer and stays.
+    g_resetHookCalls = 0;
+    std::filesystem::rename(folder_ / "RESOURCE.001", folder_ / "AWAY.001");
+    EXPECT_FALSE(ResOpen("LATER.BIN", "rb"));
+    EXPECT_EQ(g_resetHookCalls, 0);
+    g_resetPumps = 0;
+    ResGetc(nullptr);
+    EXPECT_EQ(g_resetPumps, 1);
+    SetInputPumpHook(nullptr);
 }
 
 }  // namespace
