@@ -166,6 +166,16 @@ size_t DataFileRead(DataFileEntry& entry, uint32_t offset, void* out, size_t byt
     return done;
 }
 
+// The size of an open file (beyond 32-bit offsets nothing can be reached anyway), leaving it at its
+// start; 0 when it cannot be told, so that no member opens from it.
+uint32_t MeasureFile(std::FILE* file) {
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    if (size < 0) return 0;
+    return static_cast<uint64_t>(size) > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size);
+}
+
 int SearchTable(const DataFileEntry& entry, uint32_t key, uint32_t* offset) {
     for (uint32_t e = 0; e < entry.entryCount && entry.table[2 * e] != 0; ++e) {
         if (entry.table[2 * e] == key) {
@@ -295,6 +305,7 @@ int DataFileSelect(uint16_t number) {
         if (Archive.lostHook) Archive.lostHook(entry.name);
         return 0;
     }
+    entry.fileSize = MeasureFile(entry.file);
     entry.position = 0;
     entry.positionKnown = true;
     entry.buffer = static_cast<uint8_t*>(BigAlloc(kReadBuffer, 0));
@@ -333,8 +344,11 @@ ResStream ResOpen(const char* name, const char* mode) {
     // The key only narrows the search; the stored name decides. A path in front of the name has
     // the same key but never opens a member.
     if (std::strcmp(upper, stored) != 0) return nullptr;
-    slot = ResSlot{dataFile, offset + kMemberHeader, bytes::ReadLe32(header + kNameField), 0, true,
-                   nullptr};
+    // A member whose bytes run past the end of its data file is damaged: its reads would end
+    // early, so it does not open at all.
+    const uint32_t size = bytes::ReadLe32(header + kNameField);
+    if (uint64_t{offset} + kMemberHeader + size > entry.fileSize) return nullptr;
+    slot = ResSlot{dataFile, offset + kMemberHeader, size, 0, true, nullptr};
     ++Archive.slotsInUse;
     return SlotStream(number);
 }

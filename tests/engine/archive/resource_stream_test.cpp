@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -466,6 +468,86 @@ TEST_F(ResourceStreams, OneResetReturnsTheWholeLayerToItsStart) {
     ResGetc(nullptr);
     EXPECT_EQ(g_resetPumps, 1);
     SetInputPumpHook(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_lost;
+
+// Folders where files are expected, and data files that end early: every open fails cleanly (or
+// finds the member instead of a folder), and a data file that is a folder counts as lost.
+TEST_F(ResourceStreams, FoldersAndCutDataFilesFailTheOpen) {
+    const std::vector<uint8_t> second = Counting(100, 7);
+    WriteArchive({{"FIRST.BIN", Bytes("first")}, {"SECOND.BIN", second}});
+    const auto dataSize = std::filesystem::file_size(folder_ / "RESOURCE.001");
+    const std::vector<uint8_t> data = [&] {
+        std::ifstream in(folder_ / "RESOURCE.001", std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }();
+    ASSERT_EQ(data.size(), dataSize);
+    auto cutDataFile = [&](size_t size) {
+        WriteFile("RESOURCE.001", std::vector<uint8_t>(data.begin(), data.begin() + size));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        bool firstOpens;
+        bool secondOpens;
+        bool lost;  // the lost hook was called
+    };
+    const size_t secondHeader = dataSize - second.size() - 17;
+    const Case cases[] = {
+        {"sound", [] {}, true, true, false},
+        {"the second member's data cut by one byte", [&] { cutDataFile(dataSize - 1); }, true,
+         false, false},
+        {"the second member's header cut", [&] { cutDataFile(secondHeader + 10); }, true, false,
+         false},
+        {"the data file ends where the second member starts", [&] { cutDataFile(secondHeader); },
+         true, false, false},
+        {"the data file is a folder",
+         [&] {
+             std::filesystem::remove(folder_ / "RESOURCE.001");
+             std::filesystem::create_directory(folder_ / "RESOURCE.001");
+         },
+         false, false, true},
+        {"a folder named like a member: the member is read",
+         [&] { std::filesystem::create_directory(folder_ / "SECOND.BIN"); }, true, true, false},
+    };
+    for (const Case& c : cases) {
+        ResetArchiveState();
+        std::filesystem::remove_all(folder_ / "RESOURCE.001");
+        std::filesystem::remove_all(folder_ / "SECOND.BIN");
+        WriteFile("RESOURCE.001", data);
+        c.damage();
+        g_lost.clear();
+        SetDataFileLostHook([](const char* name) { g_lost.push_back(name); });
+        ResStream first = ResOpen("FIRST.BIN", "rb");
+        EXPECT_EQ(static_cast<bool>(first), c.firstOpens) << c.what;
+        if (first) {
+            EXPECT_EQ(Drain(first), Bytes("first")) << c.what;
+        }
+        ResClose(first);
+        ResStream s = ResOpen("SECOND.BIN", "rb");
+        EXPECT_EQ(static_cast<bool>(s), c.secondOpens) << c.what;
+        if (s) {
+            EXPECT_EQ(Drain(s), second) << c.what;
+        }
+        ResClose(s);
+        EXPECT_EQ(!g_lost.empty(), c.lost) << c.what;
+    }
+}
+
+TEST_F(ResourceStreams, WithoutAnIndexAFolderIsNoFile) {
+    std::filesystem::create_directory(folder_ / "INTRO.SCR");
+    EXPECT_FALSE(ResOpen("INTRO.SCR", "rb"));
+    EXPECT_FALSE(ResOpen("intro.scr", "rb")) << "found without case, refused all the same";
+    // An index that is a folder is no index.
+    std::filesystem::create_directory(folder_ / "RESOURCE.MAP");
+    ResetArchiveState();
+    ArchiveLoadIndex();
+    EXPECT_FALSE(ArchiveHasIndex());
 }
 
 }  // namespace
