@@ -122,8 +122,8 @@ uint32_t RegionBytes(int w, int h) {
 void SaveRegion(void* block, int x, int y, int w, int h) {
     HDC source = SurfaceDC(Draw.source);
     if (!block || !source || RegionBytes(w, h) == 0) return;
-    HBITMAP temp = graphics_detail::CreateBlankColorBitmap(w, h);
-    HDC scratch = graphics_detail::ScratchDC();
+    HBITMAP temp = graphics_internal::CreateBlankColorBitmap(w, h);
+    HDC scratch = graphics_internal::ScratchDC();
     if (!temp || !scratch) {
         if (temp) DeleteObject(temp);
         return;
@@ -139,8 +139,8 @@ void SaveRegion(void* block, int x, int y, int w, int h) {
 void RestoreRegion(const void* block, int x, int y, int w, int h) {
     HDC target = SurfaceDC(Draw.target);
     if (!block || !target || RegionBytes(w, h) == 0) return;
-    HBITMAP temp = graphics_detail::CreateBlankColorBitmap(w, h);
-    HDC scratch = graphics_detail::ScratchDC();
+    HBITMAP temp = graphics_internal::CreateBlankColorBitmap(w, h);
+    HDC scratch = graphics_internal::ScratchDC();
     if (!temp || !scratch) {
         if (temp) DeleteObject(temp);
         return;

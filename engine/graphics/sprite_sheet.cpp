@@ -5,19 +5,20 @@
 #include <new>
 
 #include "engine/archive/chunk_reader.h"
-#include "engine/base/memory_blocks.h"
 #include "engine/archive/packed_reader.h"
+#include "engine/base/memory_blocks.h"
 #include "engine/graphics/graphics_internal.h"
 #include "engine/graphics/sprite_draw.h"
 
-namespace {
+using graphics_internal::Graphics;
+using graphics_internal::ReadWord;
 
-using graphics_detail::ReadWord;
+static_assert(kSheetLoanBytes >= kLzwWorkAreaSize, "the loan must hold an LZW work area");
+
+namespace {
 
 // Larger sheets than this are damaged data (the biggest real one unpacks to well under 1 MB).
 constexpr uint64_t kMaxSheetPixelBytes = 64u * 1024 * 1024;
-
-bool gWorkAreaLent = false;
 
 // Small-heap blocks, or large ones when the small heap is full: a sheet is worth more than the
 // heap's neatness.
@@ -90,16 +91,16 @@ SpriteSheet* SheetLoad(ResStream stream, bool mirrored) {
         ok = pixels != nullptr;
     }
 
-    // Lend an LZW work area from the small heap when it has room for it and about 500 bytes more.
+    // Lend an LZW work area from the small heap when it has room for it and the reserve.
     void* workArea = nullptr;
-    if (ok && !gWorkAreaLent) {
-        void* trial = SmallAlloc(kSheetWorkAreaTrial);
+    if (ok && !Graphics.sheetWorkAreaLent) {
+        void* trial = SmallAlloc(kSheetLoanBytes + kSheetHeapReserve);
         if (trial) {
             SmallFree(trial);
-            workArea = SmallAlloc(kSheetWorkAreaLoan);
+            workArea = SmallAlloc(kSheetLoanBytes);
             if (workArea) {
                 PackLendWorkArea(workArea);
-                gWorkAreaLent = true;
+                Graphics.sheetWorkAreaLent = true;
             }
         }
     }
@@ -133,7 +134,7 @@ SpriteSheet* SheetLoad(ResStream stream, bool mirrored) {
     if (workArea) {
         PackLendWorkArea(nullptr);
         SmallFree(workArea);
-        gWorkAreaLent = false;
+        Graphics.sheetWorkAreaLent = false;
     }
     if (!ok) {
         SheetFree(sheet);
