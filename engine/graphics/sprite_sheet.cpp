@@ -17,8 +17,23 @@ static_assert(kSheetLoanBytes >= kLzwWorkAreaSize, "the loan must hold an LZW wo
 
 namespace {
 
-// Larger sheets than this are damaged data (the biggest real one unpacks to well under 1 MB).
-constexpr uint64_t kMaxSheetPixelBytes = 64u * 1024 * 1024;
+// What a sheet may cost once built, and the largest side of a sprite: beyond either it is damaged
+// data (the real sheets' sprites are at most 384 x 187 pixels, the biggest sheet costs a few MB).
+constexpr uint64_t kMaxSheetBuildBytes = 64u * 1024 * 1024;
+constexpr int kMaxSpriteSide = 2048;
+
+// What one sprite takes once SpriteBuild has made it, counting every bitmap at 32 bits a pixel
+// (as the platform layer stores them, masks too): the image and the mask, the direct form (its
+// colours, its row table, and at most one 4-byte run per two pixels of a row), and the mirrored
+// image and mask when they are made. Its working buffers are smaller and come and go.
+uint64_t SpriteBuildBytes(int width, int height, bool mirrored) {
+    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    const uint64_t runs = static_cast<uint64_t>(width + 1) / 2 * static_cast<uint64_t>(height);
+    const uint64_t pair = pixels * 4 * 2;
+    const uint64_t direct = sizeof(graphics_internal::FastSprite) + pixels * 4 +
+                            (static_cast<uint64_t>(height) + 1) * 4 + runs * 4;
+    return pair + direct + (mirrored ? pair : 0);
+}
 
 // Small-heap blocks, or large ones when the small heap is full: a sheet is worth more than the
 // heap's neatness.
@@ -77,11 +92,18 @@ SpriteSheet* SheetLoad(ResStream stream, bool mirrored) {
                 static_cast<int16_t>(v);
         }
     }
+    // The sheet is refused before anything is made when what it would take is out of reason.
+    const bool mirrors = mirrored && FlipEnabled();
     uint64_t total = 0;
-    for (uint16_t k = 0; k < count; k++)
-        total += static_cast<uint64_t>((sheet->records[k].width + 1) / 2) *
-                 static_cast<uint64_t>(sheet->records[k].height);
-    if (total > kMaxSheetPixelBytes) ok = false;
+    uint64_t cost = 0;
+    for (uint16_t k = 0; k < count && ok; k++) {
+        const Sprite& sprite = sheet->records[k];
+        if (sprite.width > kMaxSpriteSide || sprite.height > kMaxSpriteSide) ok = false;
+        total +=
+            static_cast<uint64_t>((sprite.width + 1) / 2) * static_cast<uint64_t>(sprite.height);
+        cost += SpriteBuildBytes(sprite.width, sprite.height, mirrors);
+    }
+    if (total + cost > kMaxSheetBuildBytes) ok = false;
 
     // Zeroed, so that sprites past the end of short packed data come out transparent.
     uint8_t* pixels = nullptr;
