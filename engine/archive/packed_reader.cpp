@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 #include "engine/archive/archive_internal.h"
 #include "engine/base/bytes.h"
@@ -643,31 +644,23 @@ PackFault PackOpenFault() {
 }
 
 const char* PackFaultText(PackFaultKind kind) {
-    switch (kind) {
-        case PackFaultKind::None:
-            return "no damage";
-        case PackFaultKind::InputEnded:
-            return "the packed data end before the declared unpacked size";
-        case PackFaultKind::SourceEnded:
-            return "the data end before the chunk's packed size";
-        case PackFaultKind::LzwFirstCodeTooHigh:
-            return "the first code is above 255";
-        case PackFaultKind::LzwCodePastNextFree:
-            return "a code is past the next free code";
-        case PackFaultKind::LzwLoopingChain:
-            return "a code's string loops in the tables";
-        case PackFaultKind::RunCutShort:
-            return "a run-length code is cut short by the end of the data";
-        case PackFaultKind::BadMethod:
-            return "the method is not 0, 1 or 2";
-        case PackFaultKind::HeaderCutShort:
-            return "the data end inside the packed-data header";
-        case PackFaultKind::NoFreeStream:
-            return "every packed stream is in use";
-        case PackFaultKind::NoMemory:
-            return "no memory for the packed stream";
-    }
-    return "unknown damage";
+    // In the order of PackFaultKind.
+    static constexpr const char* kTexts[] = {
+        "no damage",
+        "the packed data end before the declared unpacked size",
+        "the data end before the chunk's packed size",
+        "the first code is above 255",
+        "a code is past the next free code",
+        "a code's string loops in the tables",
+        "a run-length code is cut short by the end of the data",
+        "the method is not 0, 1 or 2",
+        "the data end inside the packed-data header",
+        "every packed stream is in use",
+        "no memory for the packed stream",
+    };
+    static_assert(std::size(kTexts) == static_cast<size_t>(PackFaultKind::NoMemory) + 1);
+    const auto index = static_cast<size_t>(kind);
+    return index < std::size(kTexts) ? kTexts[index] : "unknown damage";
 }
 
 int32_t PackSize(int handle) {

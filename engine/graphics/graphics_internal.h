@@ -154,6 +154,11 @@ void FillDibColors(RGBQUAD* out, bool blackZero);
 HDC ScratchDC();
 void DeleteScratchDC();
 
+// CopyRect from source to target; Draw.source and Draw.target stay as they were.
+void CopyBetween(Surface source, Surface target, int x, int y, int w, int h);
+
+// The header of a 32-bit DIB of width x height whose rows are stored top first.
+BITMAPINFO TopDown32Info(int width, int height);
 // A colour bitmap compatible with the surfaces, filled from a DIB.
 HBITMAP CreateColorBitmap(const BITMAPINFO* info, const void* bits, int width, int height);
 // An empty colour bitmap compatible with the surfaces.

@@ -22,14 +22,7 @@ SurfaceRecord* Record(Surface surface) {
 // sprites and copies between surfaces can work on the pixels directly; else bitmaps compatible
 // with the screen, or plain 32-bit colour bitmaps without one (tools and tests).
 HBITMAP CreateSceneBitmap(HDC screen, uint32_t** bits) {
-    BITMAPINFO info;
-    std::memset(&info, 0, sizeof info);
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kSceneWidth;
-    info.bmiHeader.biHeight = -kSceneHeight;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = graphics_internal::TopDown32Info(kSceneWidth, kSceneHeight);
     void* pixels = nullptr;
     HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
     if (section && pixels) {
@@ -305,6 +298,27 @@ void DeleteScratchDC() {
     HDC& scratch = Graphics.surfaces.scratch;
     if (scratch) DeleteDC(scratch);
     scratch = nullptr;
+}
+
+void CopyBetween(Surface source, Surface target, int x, int y, int w, int h) {
+    const Surface savedSource = Draw.source, savedTarget = Draw.target;
+    Draw.source = source;
+    Draw.target = target;
+    CopyRect(x, y, w, h);
+    Draw.source = savedSource;
+    Draw.target = savedTarget;
+}
+
+BITMAPINFO TopDown32Info(int width, int height) {
+    BITMAPINFO info;
+    std::memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
 }
 
 HBITMAP CreateColorBitmap(const BITMAPINFO* info, const void* bits, int width, int height) {

@@ -346,12 +346,7 @@ void MarkDrawn(int x, int y, int w, int h) {
 }
 
 void CommitToBackground(int x, int y, int w, int h) {
-    Surface savedSource = Draw.source, savedTarget = Draw.target;
-    Draw.source = Surface::Composite;
-    Draw.target = Surface::Background;
-    CopyRect(x, y, w, h);
-    Draw.source = savedSource;
-    Draw.target = savedTarget;
+    graphics_internal::CopyBetween(Surface::Composite, Surface::Background, x, y, w, h);
 }
 
 void CommitWholeScene() {

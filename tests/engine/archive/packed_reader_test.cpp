@@ -54,9 +54,17 @@ std::vector<uint8_t> Text(const std::string& text) {
 class PackedData : public ArchiveFolderTest {
   protected:
     void TearDown() override {
-        for (int handle : open_) PackClose(handle);
-        if (source_) ResClose(source_);
+        NextCase();
         ArchiveFolderTest::TearDown();
+    }
+
+    // Closes what the last case of a table opened and resets the archive layer for the next.
+    void NextCase() {
+        for (int handle : open_) PackClose(handle);
+        open_.clear();
+        if (source_) ResClose(source_);
+        source_ = nullptr;
+        ResetArchiveState();
     }
 
     // Stores chunk (and `after`, bytes that follow it in the member) as a member, opens it and a
@@ -128,7 +136,7 @@ TEST_F(PackedData, BetweenReadsTheSourceStandsAfterWhatWasConsumed) {
          {{1, {0x41}, 9}, {2, {0x42, 0x41}, 9}, {9, {0x42}, 9}}},
     };
     for (const Case& c : cases) {
-        ResetArchiveState();
+        NextCase();
         const int h = Open(c.chunk, Text("bytes of the next chunk"));
         ASSERT_GE(h, 0) << c.what;
         for (const Step& step : c.steps) {
@@ -139,10 +147,6 @@ TEST_F(PackedData, BetweenReadsTheSourceStandsAfterWhatWasConsumed) {
             EXPECT_EQ(out, step.expected) << c.what << ", asking " << step.ask;
             EXPECT_EQ(ResTell(source_), step.tell) << c.what << ", asking " << step.ask;
         }
-        PackClose(h);
-        open_.clear();
-        ResClose(source_);
-        source_ = nullptr;
     }
 }
 
@@ -174,14 +178,10 @@ TEST_F(PackedData, LzwCodeStreamsDecodeAsTheyShould) {
         {"a lone byte holds no code", {0x41}, ""},
     };
     for (const Case& c : cases) {
-        ResetArchiveState();
+        NextCase();
         const int h = Open(WithHeader(2, static_cast<uint32_t>(c.expected.size()), c.packed));
         ASSERT_GE(h, 0) << c.what;
         EXPECT_EQ(ReadAll(h, 100), Text(c.expected)) << c.what;
-        PackClose(h);
-        open_.clear();
-        ResClose(source_);
-        source_ = nullptr;
     }
 }
 
@@ -245,17 +245,13 @@ TEST_F(PackedData, EncodedDataComesBackWhateverThePieceSize) {
     for (const Case& c : cases) {
         for (int method : {0, 1, 2}) {
             for (int piece : c.pieces) {
-                ResetArchiveState();
+                NextCase();
                 const int h =
                     Open(PackChunkData(method, c.data), Text("trailing bytes of another chunk"));
                 ASSERT_GE(h, 0);
                 EXPECT_EQ(PackSize(h), static_cast<int32_t>(c.data.size()));
                 EXPECT_TRUE(ReadAll(h, piece) == c.data)
                     << c.what << ", method " << method << ", pieces of " << piece;
-                PackClose(h);
-                open_.clear();
-                ResClose(source_);
-                source_ = nullptr;
             }
         }
     }
@@ -314,17 +310,13 @@ TEST_F(PackedData, ShortChunksDeliverWhatThereIs) {
     for (int method : {1, 2}) {
         std::vector<uint8_t> chunk = PackChunkData(method, data);
         chunk.resize(chunk.size() / 2);
-        ResetArchiveState();
+        NextCase();
         const int h = Open(chunk);
         ASSERT_GE(h, 0);
         const std::vector<uint8_t> got = ReadAll(h, 4096);
         EXPECT_LT(got.size(), data.size());
         EXPECT_GT(got.size(), 0u);
         EXPECT_TRUE(std::equal(got.begin(), got.end(), data.begin())) << "method " << method;
-        PackClose(h);
-        open_.clear();
-        ResClose(source_);
-        source_ = nullptr;
     }
 }
 
@@ -476,7 +468,7 @@ TEST_F(PackedData, DamageIsReportedWithItsKindAndOffset) {
          0},
     };
     for (const Case& c : cases) {
-        ResetArchiveState();
+        NextCase();
         const int h = Open(c.chunk, c.after);
         ASSERT_GE(h, 0) << c.what;
         EXPECT_EQ(PackStreamFault(h).kind, PackFaultKind::None) << c.what << ": before any read";
@@ -487,14 +479,12 @@ TEST_F(PackedData, DamageIsReportedWithItsKindAndOffset) {
         PackClose(h);
         open_.clear();
         EXPECT_EQ(PackStreamFault(h).kind, PackFaultKind::None) << c.what << ": after the close";
-        ResClose(source_);
-        source_ = nullptr;
     }
 }
 
 TEST_F(PackedData, AChunkLongerThanItsMemberIsReportedWhereTheBytesEnd) {
     for (int method : {0, 1, 2}) {
-        ResetArchiveState();
+        NextCase();
         const std::vector<uint8_t> data = Mixed(3000, 5);
         std::vector<uint8_t> chunk = PackChunkData(method, data);
         const auto whole = static_cast<uint32_t>(chunk.size());
@@ -509,10 +499,6 @@ TEST_F(PackedData, AChunkLongerThanItsMemberIsReportedWhereTheBytesEnd) {
         const PackFault fault = PackStreamFault(h);
         EXPECT_EQ(fault.kind, PackFaultKind::SourceEnded) << "method " << method;
         EXPECT_EQ(fault.inputOffset, chunk.size() - 5) << "method " << method;
-        PackClose(h);
-        open_.clear();
-        ResClose(source_);
-        source_ = nullptr;
     }
 }
 
@@ -529,19 +515,17 @@ TEST_F(PackedData, AFailedOpenSaysWhy) {
         {"a sound header", WithHeader(1, 0, {}), PackFaultKind::None},
     };
     for (const Case& c : cases) {
-        ResetArchiveState();
+        NextCase();
         WriteArchive({{"HEAD.BIN", c.member}});
         source_ = ResOpen("HEAD.BIN", "rb");
         ASSERT_NE(source_, nullptr) << c.what;
         const int h = PackOpen(source_, static_cast<uint32_t>(c.member.size()));
         EXPECT_EQ(h >= 0, c.kind == PackFaultKind::None) << c.what;
         EXPECT_EQ(PackOpenFault().kind, c.kind) << c.what;
-        if (h >= 0) PackClose(h);
-        ResClose(source_);
-        source_ = nullptr;
+        if (h >= 0) open_.push_back(h);
     }
     // Not damage, but a reason all the same.
-    ResetArchiveState();
+    NextCase();
     WriteArchive({{"LZW.BIN", PackChunkData(2, Text("abc"))}});
     source_ = ResOpen("LZW.BIN", "rb");
     ASSERT_NE(source_, nullptr);
