@@ -408,10 +408,6 @@ TEST_F(ResourceStreams, ALostDataFileIsRetriedThenReportedAndFoundAgainWhenBack)
     EXPECT_EQ(g_hookCalls.size(), expected.size());
 }
 
-}  // namespace
-
-namespace {
-
 int g_resetPumps = 0;
 int g_resetHookCalls = 0;
 
@@ -469,10 +465,6 @@ TEST_F(ResourceStreams, OneResetReturnsTheWholeLayerToItsStart) {
     EXPECT_EQ(g_resetPumps, 1);
     SetInputPumpHook(nullptr);
 }
-
-}  // namespace
-
-namespace {
 
 std::vector<std::string> g_lost;
 
@@ -548,6 +540,41 @@ TEST_F(ResourceStreams, WithoutAnIndexAFolderIsNoFile) {
     ResetArchiveState();
     ArchiveLoadIndex();
     EXPECT_FALSE(ArchiveHasIndex());
+}
+
+// A file the caller opened goes through the same calls as a member, index or not, and is never
+// taken for one of the archive's slots.
+TEST_F(ResourceStreams, APlainFileStreamWorksBesideTheArchive) {
+    WriteArchive({{"MEMBER.BIN", Bytes("member")}});
+    WriteFile("OWN.BIN", Bytes("own file"));
+    ResStream member = ResOpen("MEMBER.BIN", "rb");
+    ASSERT_TRUE(member);
+    ASSERT_TRUE(ArchiveHasIndex());
+    ResStream own = ResStreamFromFile(std::fopen((folder_ / "OWN.BIN").c_str(), "rb"));
+    ASSERT_TRUE(own);
+    EXPECT_NE(own, member);
+    EXPECT_EQ(ResGetc(own), 'o');
+    uint8_t buffer[3];
+    EXPECT_EQ(ResRead(buffer, 1, 3, own), 3u);
+    EXPECT_EQ(std::string(buffer, buffer + 3), "wn ");
+    EXPECT_EQ(ResTell(own), 4);
+    EXPECT_EQ(ResSeek(own, -1, 2), 0);
+    EXPECT_EQ(ResGetc(own), 'e');
+    EXPECT_EQ(ResGetc(own), -1);
+    EXPECT_NE(ResEof(own), 0);
+    EXPECT_EQ(Drain(member), Bytes("member")) << "the member's slot is untouched";
+    EXPECT_EQ(ResClose(own), 0);
+    EXPECT_EQ(ResClose(member), 0);
+    // No file is no stream; a stream that is none fails every call.
+    ResStream none = ResStreamFromFile(nullptr);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(ResGetc(none), -1);
+    EXPECT_EQ(ResRead(buffer, 1, 1, none), 0u);
+    EXPECT_EQ(ResSeek(none, 0, 0), -1);
+    EXPECT_EQ(ResTell(none), -1);
+    EXPECT_NE(ResEof(none), 0);
+    EXPECT_EQ(ResClose(none), -1);
 }
 
 }  // namespace
