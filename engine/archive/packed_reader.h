@@ -33,7 +33,7 @@ enum class PackFaultKind : uint8_t {
     LzwLoopingChain,      // a code whose string never reaches a plain byte (its tables loop)
     RunCutShort,          // a run without its byte, or a copy with fewer bytes than it counts
     BadMethod,            // PackOpen: the method byte is not 0, 1 or 2
-    HeaderCutShort,       // PackOpen: the data end inside the 4-byte unpacked size
+    HeaderCutShort,       // PackOpen: the data end inside the method byte and unpacked size
     NoFreeStream,         // PackOpen: all kPackStreams handles are open (not damage)
     NoMemory,             // PackOpen: no memory for the stream or its LZW work area (not damage)
 };

@@ -427,7 +427,8 @@ TEST_F(ResourceStreams, OneResetReturnsTheWholeLayerToItsStart) {
     ASSERT_TRUE(member && chunked);
     const int pack = PackOpen(chunked, static_cast<uint32_t>(packed.size()));
     ASSERT_GE(pack, 0);
-    EXPECT_EQ(PackOpen(nullptr, 5), -1);  // leaves a reason behind
+    ASSERT_EQ(PackOpen(member, 5), -1);  // "plain" has no method byte: a reason is left behind
+    ASSERT_EQ(PackOpenFault().kind, PackFaultKind::BadMethod);
     ASSERT_TRUE(ArchiveHasIndex());
 
     ResetArchiveState();
