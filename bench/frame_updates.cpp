@@ -87,7 +87,7 @@ struct Scene {
     }
 };
 
-double gFrameNs = 0, gCopyNs = 0, gRects = 0;
+double g_frameNs = 0, g_copyNs = 0, g_rects = 0;
 
 void BM_Frame(benchmark::State& state) {
     Scene scene;
@@ -100,8 +100,8 @@ void BM_Frame(benchmark::State& state) {
         scene.Frame();
         rects += scene.rectsLeft;
     }
-    gRects = rects / static_cast<double>(state.iterations());
-    state.counters["rects_queued"] = gRects;
+    g_rects = rects / static_cast<double>(state.iterations());
+    state.counters["rects_queued"] = g_rects;
 }
 // Repeated, and compared by the medians: the machines are shared and single runs wander.
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -129,8 +129,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (!median && run.run_type != Run::RT_Iteration) continue;
             if (run.iterations == 0) continue;
             double ns = run.GetAdjustedRealTime() * 1000.0;  // reported in microseconds
-            if (run.run_name.function_name == "BM_Frame") gFrameNs = ns;
-            if (run.run_name.function_name == "BM_SceneMemcpy") gCopyNs = ns;
+            if (run.run_name.function_name == "BM_Frame") g_frameNs = ns;
+            if (run.run_name.function_name == "BM_SceneMemcpy") g_copyNs = ns;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -143,11 +143,11 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (gFrameNs > 0 && gCopyNs > 0) {
+    if (g_frameNs > 0 && g_copyNs > 0) {
         std::printf("frame: %.1f us; whole-scene memcpy: %.1f us; ratio %.2f (target < 2)\n",
-                    gFrameNs / 1000, gCopyNs / 1000, gFrameNs / gCopyNs);
+                    g_frameNs / 1000, g_copyNs / 1000, g_frameNs / g_copyNs);
         std::printf("update records queued per frame after merging: %.1f (from %d draws x 3)\n",
-                    gRects, kActors);
+                    g_rects, kActors);
     }
     return 0;
 }

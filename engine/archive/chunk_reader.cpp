@@ -3,28 +3,28 @@
 #include <cstring>
 
 #include "engine/archive/archive_internal.h"
+#include "engine/base/bytes.h"
+
+using archive_internal::Archive;
 
 namespace {
 
-ChunkCursor g_cursors[kChunkCursors];
+// Paths are measured in bytes: one tag per level.
+constexpr int kTag = archive_format::kChunkTag;
 
 ChunkCursor* CursorOf(ResStream stream) {
     if (!stream) return nullptr;
-    for (ChunkCursor& cursor : g_cursors) {
+    for (ChunkCursor& cursor : Archive.cursors) {
         if (cursor.stream == stream) return &cursor;
     }
     return nullptr;
 }
 
 uint32_t EndOf(uint32_t levelEnd) {
-    return levelEnd & ~kChunkContainerBit;
+    return levelEnd & archive_format::kChunkSizeMask;
 }
 bool IsContainer(uint32_t levelEnd) {
     return (levelEnd & kChunkContainerBit) != 0;
-}
-
-uint32_t Le32(const unsigned char* p) {
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
 // Back to the state after ChunkOpen: nothing found yet, the stream at the resource's start.
@@ -41,32 +41,32 @@ void ClearCursor(ChunkCursor& cursor) {
 bool Walk(ChunkCursor& cursor, const char* path, int16_t length, int count) {
     ResStream stream = cursor.stream;
     const uint32_t resourceSize = EndOf(cursor.levelEnds[0]);
-    if (!IsContainer(cursor.levelEnds[cursor.depth / 4])) cursor.position += cursor.size;
+    if (!IsContainer(cursor.levelEnds[cursor.depth / kTag])) cursor.position += cursor.size;
     ResSeek(stream, static_cast<int32_t>(cursor.position), 0);
     int found = 0;
     while (found < count) {
         // Leave every container (or leaf) whose end we stand at.
-        while (cursor.position == EndOf(cursor.levelEnds[cursor.depth / 4])) {
+        while (cursor.position == EndOf(cursor.levelEnds[cursor.depth / kTag])) {
             if (cursor.depth == 0) return false;
-            cursor.depth = static_cast<int16_t>(cursor.depth - 4);
+            cursor.depth = static_cast<int16_t>(cursor.depth - kTag);
         }
-        if (!IsContainer(cursor.levelEnds[cursor.depth / 4])) {
+        if (!IsContainer(cursor.levelEnds[cursor.depth / kTag])) {
             // Step over the data of the leaf just read.
             cursor.position += cursor.size;
             ResSeek(stream, static_cast<int32_t>(cursor.position), 0);
             continue;
         }
-        unsigned char header[8];
-        if (ResRead(header, 4, 1, stream) != 1) return false;
-        if (cursor.depth + 4 >= 4 * kChunkLevels) return false;
-        std::memcpy(cursor.path + cursor.depth, header, 4);
-        cursor.depth = static_cast<int16_t>(cursor.depth + 4);
+        uint8_t header[archive_format::kChunkHeader];
+        if (ResRead(header, kTag, 1, stream) != 1) return false;
+        if (cursor.depth + kTag >= kTag * kChunkLevels) return false;
+        std::memcpy(cursor.path + cursor.depth, header, kTag);
+        cursor.depth = static_cast<int16_t>(cursor.depth + kTag);
         cursor.path[cursor.depth] = '\0';
-        if (ResRead(header + 4, 4, 1, stream) != 1) return false;
-        cursor.position += 8;
-        const uint32_t word = Le32(header + 4);
-        cursor.levelEnds[cursor.depth / 4] = cursor.position + word;
-        cursor.size = word & ~kChunkContainerBit;
+        if (ResRead(header + kTag, 4, 1, stream) != 1) return false;
+        cursor.position += archive_format::kChunkHeader;
+        const uint32_t word = bytes::ReadLe32(header + kTag);
+        cursor.levelEnds[cursor.depth / kTag] = cursor.position + word;
+        cursor.size = word & archive_format::kChunkSizeMask;
         if (cursor.size >= resourceSize) return false;  // damaged data
         if (cursor.depth == length && std::memcmp(cursor.path, path, length) == 0) ++found;
     }
@@ -77,7 +77,7 @@ bool Walk(ChunkCursor& cursor, const char* path, int16_t length, int count) {
 
 ResStream ChunkOpen(const char* name) {
     ChunkCursor* cursor = nullptr;
-    for (ChunkCursor& candidate : g_cursors) {
+    for (ChunkCursor& candidate : Archive.cursors) {
         if (!candidate.stream) {
             cursor = &candidate;
             break;
@@ -99,8 +99,8 @@ uint32_t ChunkFind(ResStream stream, const char* path, int16_t n) {
     ChunkCursor* cursor = CursorOf(stream);
     if (!cursor || !path) return kChunkNotFound;
     const size_t pathLength = std::strlen(path);
-    if (pathLength == 0 || pathLength % 4 != 0) return kChunkNotFound;
-    if (pathLength > 4 * (kChunkLevels - 1)) return kChunkNotFound;  // deeper than any chunk
+    if (pathLength == 0 || pathLength % kTag != 0) return kChunkNotFound;
+    if (pathLength > kTag * (kChunkLevels - 1)) return kChunkNotFound;  // deeper than any chunk
     const auto length = static_cast<int16_t>(pathLength);
     if (n < -1) n = 0;
 
@@ -180,8 +180,4 @@ int ChunkRestore(const ChunkCursor* record) {
     *cursor = *record;
     ResSeek(cursor->stream, static_cast<int32_t>(cursor->position), 0);
     return 1;
-}
-
-void ChunkResetAll() {
-    for (ChunkCursor& cursor : g_cursors) cursor = ChunkCursor{};
 }

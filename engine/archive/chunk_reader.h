@@ -6,16 +6,17 @@
 
 #include <cstdint>
 
+#include "engine/archive/archive_format.h"
 #include "engine/archive/resource_stream.h"
 
 constexpr int kChunkCursors = 5;
 constexpr int kChunkLevels = 6;  // the resource and up to 5 chunks deep
 constexpr uint32_t kChunkNotFound = 0xFFFFFFFFu;
-constexpr uint32_t kChunkContainerBit = 0x80000000u;
+constexpr uint32_t kChunkContainerBit = archive_format::kChunkContainerBit;
 
 // A cursor: what the reader knows about one open resource. Also the record of ChunkSave.
 struct ChunkCursor {
-    ResStream stream = nullptr;             // none: the cursor is free
+    ResStream stream;                       // none: the cursor is free
     char path[25] = {};                     // tags of the current chunk and its containers
     uint32_t levelEnds[kChunkLevels] = {};  // end offsets, bit 31 set for containers
     int16_t depth = 0;                      // length of path in bytes

@@ -3,17 +3,28 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 #include "engine/archive/archive_internal.h"
+#include "engine/base/bytes.h"
 #include "engine/base/memory_blocks.h"
+
+using archive_format::PackMethod;
+using archive_internal::Archive;
+using archive_internal::LzwWorkArea;
+using archive_internal::PackStream;
 
 namespace {
 
-constexpr uint32_t kPackHeader = 5;  // method byte and unpacked size
+constexpr uint32_t kPackHeader = archive_format::kPackHeader;
 constexpr uint16_t kClearCode = 256;
 constexpr uint16_t kTableSize = 4096;
 constexpr int kMaxWidth = 12;
 constexpr uint32_t kStackSize = (kLzwWorkAreaSize - kTableSize * 3) & ~1u;  // 2,738
+
+}  // namespace
+
+namespace archive_internal {
 
 // The LZW tables and the stack a decoded string is built on (backwards, from the top).
 struct LzwWorkArea {
@@ -21,10 +32,6 @@ struct LzwWorkArea {
     uint8_t suffix[kTableSize];
     uint8_t stack[kStackSize];
 };
-static_assert(sizeof(LzwWorkArea) <= kLzwWorkAreaSize);
-// Strings are built downwards from here; the bytes above stay free so that a short string can be
-// copied out in one 16-byte move.
-constexpr uint32_t kStackTop = kStackSize - 16;
 
 struct LzwState {
     int width;
@@ -45,6 +52,7 @@ struct LzwState {
     uint16_t longCode;
     uint16_t longLength;
     uint16_t longDone;
+    uint32_t groupStart;  // offset in the packed data of the current group, for fault reports
 };
 
 struct PackStream {
@@ -55,27 +63,47 @@ struct PackStream {
     uint32_t unpackedSize;
     uint32_t delivered;
     int32_t start;
-    bool ended;  // the packed data are exhausted (or damaged): nothing more comes
+    bool ended;        // the packed data are exhausted (or damaged): nothing more comes
+    bool sourceEnded;  // the source gave fewer bytes than the chunk's size promised
+    PackFault fault;   // the first damage seen
     // Method 1: the rest of a run, or of a literal copy.
     uint8_t runByte;
     uint8_t runLeft;
     uint8_t copyLeft;
+    uint32_t controlOffset;  // of the run-length code whose copy is under way
     LzwState lzw;
     LzwWorkArea* work;
     bool workLent;
 };
 
-PackStream* g_streams[kPackStreams] = {};
-LzwWorkArea* g_lentArea = nullptr;
-bool g_lentInUse = false;
+}  // namespace archive_internal
+
+namespace {
+
+using archive_internal::LzwState;
+
+static_assert(sizeof(LzwWorkArea) <= kLzwWorkAreaSize);
+// Strings are built downwards from here; the bytes above stay free so that a short string can be
+// copied out in one 16-byte move.
+constexpr uint32_t kStackTop = kStackSize - 16;
 
 PackStream* StreamOf(int handle) {
     if (handle < 0 || handle >= kPackStreams) return nullptr;
-    return g_streams[handle];
+    return Archive.packStreams[handle];
 }
 
 uint32_t PackedLeft(const PackStream& p) {
     return p.packedSize > p.consumed ? p.packedSize - p.consumed : 0;
+}
+
+// Where the reader stands in the packed data, counted after the header.
+uint32_t DataOffset(const PackStream& p) {
+    return p.consumed > kPackHeader ? p.consumed - kPackHeader : 0;
+}
+
+// Keeps the first fault: later ones are usually its consequences.
+void NoteFault(PackStream& p, PackFaultKind kind, uint32_t offset) {
+    if (p.fault.kind == PackFaultKind::None) p.fault = {kind, offset};
 }
 
 // --- method 0 -------------------------------------------------------------------------------
@@ -83,10 +111,16 @@ uint32_t PackedLeft(const PackStream& p) {
 int ReadStored(PackStream& p, uint8_t* out, int room) {
     const auto want =
         static_cast<unsigned>(std::min<uint32_t>(static_cast<uint32_t>(room), PackedLeft(p)));
-    if (want == 0) return 0;
+    if (want == 0) {
+        p.ended = true;
+        return 0;
+    }
     const unsigned got = ResRead(out, 1, want, p.source);
     p.consumed += got;
-    if (got < want) p.ended = true;
+    if (got < want) {
+        p.ended = true;
+        p.sourceEnded = true;
+    }
     return static_cast<int>(got);
 }
 
@@ -119,11 +153,16 @@ class InputWindow {
         const auto want = static_cast<unsigned>(std::min(block_, PackedLeft(p_)));
         if (want == 0) return false;
         const unsigned got = ResRead(bytes_, 1, want, p_.source);
-        if (got < want) sourceShort_ = true;  // the member or file ends inside the chunk
+        if (got < want) {  // the member or file ends inside the chunk
+            sourceShort_ = true;
+            p_.sourceEnded = true;
+        }
         length_ = got;
         return got > 0;
     }
     uint32_t Available() const { return length_ - at_; }
+    // Offset in the packed data (after the header) of the next byte to be taken.
+    uint32_t Offset() const { return DataOffset(p_); }
     const uint8_t* Data() const { return bytes_ + at_; }
     void Take(uint32_t n) {
         at_ += n;
@@ -213,6 +252,7 @@ int ReadRunLength(PackStream& p, InputWindow& in, uint8_t* out, int room) {
             produced += static_cast<int>(got);
             p.copyLeft = static_cast<uint8_t>(p.copyLeft - got);
             if (got < want) {
+                NoteFault(p, PackFaultKind::RunCutShort, p.controlOffset);
                 p.ended = true;
                 break;
             }
@@ -247,9 +287,11 @@ int ReadRunLength(PackStream& p, InputWindow& in, uint8_t* out, int room) {
         produced = static_cast<int>(d - out);
         if (produced == room || in.Available() == 0) continue;
         // A code that the end of the window or of the request cuts.
+        p.controlOffset = in.Offset();
         const uint8_t control = in.TakeByte();
         if (control >= 128) {
             if (!in.Fill()) {
+                NoteFault(p, PackFaultKind::RunCutShort, p.controlOffset);
                 p.ended = true;
                 break;
             }
@@ -295,6 +337,7 @@ bool LzwRefill(LzwState& s, InputWindow& in) {
         s.clearFlag = false;
     }
     const auto width = static_cast<uint32_t>(s.width);
+    s.groupStart = in.Offset();
     uint32_t got = width;
     if (in.Available() >= sizeof s.group) {
         // The bytes after the group never reach a code (codes are masked to the width), so the
@@ -386,6 +429,11 @@ int ReadLzw(PackStream& p, InputWindow& in, uint8_t* out, int room) {
         s.firstChar = firstChar;
         s.bitOffset = bitOffset;
     };
+    // Damage at the code just read: the data end there.
+    auto damaged = [&](PackFaultKind kind) {
+        NoteFault(p, kind, s.groupStart + static_cast<uint32_t>((bitOffset - width) >> 3));
+        p.ended = true;
+    };
 
     while (produced < room) {
         if (bitOffset >= usableBits || freeCode > maxCode || s.clearFlag) {
@@ -405,8 +453,8 @@ int ReadLzw(PackStream& p, InputWindow& in, uint8_t* out, int room) {
         bitOffset += width;
 
         if (s.firstCode) {
-            if (code >= 256) {  // damaged: the first code must be a plain byte
-                p.ended = true;
+            if (code >= 256) {  // the first code must be a plain byte
+                damaged(PackFaultKind::LzwFirstCodeTooHigh);
                 break;
             }
             s.firstCode = false;
@@ -424,8 +472,8 @@ int ReadLzw(PackStream& p, InputWindow& in, uint8_t* out, int room) {
             continue;
         }
         afterClear = false;
-        if (code > freeCode) {  // a code not defined yet: damaged data
-            p.ended = true;
+        if (code > freeCode) {  // a code not defined yet
+            damaged(PackFaultKind::LzwCodePastNextFree);
             break;
         }
         if (code == freeCode) {
@@ -464,7 +512,7 @@ int ReadLzw(PackStream& p, InputWindow& in, uint8_t* out, int room) {
                 // Longer than the stack: produce it straight from the tables.
                 const uint16_t length = ChainLength(w, static_cast<uint16_t>(code));
                 if (length == 0) {
-                    p.ended = true;
+                    damaged(PackFaultKind::LzwLoopingChain);
                     break;
                 }
                 while (c >= 256) c = prefix[c];
@@ -512,45 +560,51 @@ int ReadLzw(PackStream& p, InputWindow& in, uint8_t* out, int room) {
 }  // namespace
 
 int PackOpen(ResStream source, uint32_t packedSize) {
+    Archive.openFault = {};
     int handle = 0;
-    while (handle < kPackStreams && g_streams[handle]) ++handle;
-    if (handle == kPackStreams || !source) return -1;
+    while (handle < kPackStreams && Archive.packStreams[handle]) ++handle;
+    if (handle == kPackStreams) {
+        Archive.openFault.kind = PackFaultKind::NoFreeStream;
+        return -1;
+    }
+    if (!source) return -1;
     const int32_t start = ResTell(source);
-    auto fail = [&](PackStream* p) {
+    auto fail = [&](PackStream* p, PackFaultKind why) {
         if (p) {
             if (p->work && !p->workLent) BigFree(p->work);
             SmallFree(p);
         }
         ResSeek(source, start, 0);
+        Archive.openFault.kind = why;
         return -1;
     };
     const int method = ResGetc(source);
-    if (method < 0 || method > 2) return fail(nullptr);
+    if (method < 0) return fail(nullptr, PackFaultKind::HeaderCutShort);
+    if (method > static_cast<int>(PackMethod::Lzw)) return fail(nullptr, PackFaultKind::BadMethod);
     auto* p = static_cast<PackStream*>(SmallCalloc(1, sizeof(PackStream)));
-    if (!p) return fail(nullptr);
-    if (method == 2) {
-        if (g_lentArea && !g_lentInUse) {
-            p->work = g_lentArea;
+    if (!p) return fail(nullptr, PackFaultKind::NoMemory);
+    if (method == static_cast<int>(PackMethod::Lzw)) {
+        if (Archive.lentArea && !Archive.lentInUse) {
+            p->work = Archive.lentArea;
             p->workLent = true;
         } else {
             p->work = static_cast<LzwWorkArea*>(BigAlloc(kLzwWorkAreaSize, 0));
-            if (!p->work) return fail(p);
+            if (!p->work) return fail(p, PackFaultKind::NoMemory);
         }
     }
-    unsigned char size[4];
-    if (ResRead(size, 1, 4, source) != 4) return fail(p);
+    uint8_t size[4];
+    if (ResRead(size, 1, 4, source) != 4) return fail(p, PackFaultKind::HeaderCutShort);
     p->source = source;
     p->method = static_cast<uint8_t>(method);
     p->packedSize = packedSize;
     p->consumed = kPackHeader;
-    p->unpackedSize = uint32_t{size[0]} | uint32_t{size[1]} << 8 | uint32_t{size[2]} << 16 |
-                      uint32_t{size[3]} << 24;
+    p->unpackedSize = bytes::ReadLe32(size);
     p->start = start;
-    if (method == 2) {
-        if (p->workLent) g_lentInUse = true;
+    if (method == static_cast<int>(PackMethod::Lzw)) {
+        if (p->workLent) Archive.lentInUse = true;
         LzwStart(*p);
     }
-    g_streams[handle] = p;
+    Archive.packStreams[handle] = p;
     return handle;
 }
 
@@ -560,15 +614,53 @@ int PackRead(int handle, void* destination, uint16_t count) {
     if (count == 0) return 0;
     auto* out = static_cast<uint8_t*>(destination);
     int produced = 0;
-    if (p->method == 0) {
+    if (p->method == static_cast<uint8_t>(PackMethod::Stored)) {
         produced = ReadStored(*p, out, count);
     } else {
         // A request needs at most about two packed bytes per unpacked byte (one-byte copies).
         InputWindow in(*p, 2u * count + 16u);
-        produced = p->method == 1 ? ReadRunLength(*p, in, out, count) : ReadLzw(*p, in, out, count);
+        produced = p->method == static_cast<uint8_t>(PackMethod::RunLength)
+                       ? ReadRunLength(*p, in, out, count)
+                       : ReadLzw(*p, in, out, count);
     }
     p->delivered += static_cast<uint32_t>(produced);
+    if (p->ended && p->fault.kind == PackFaultKind::None) {
+        if (p->sourceEnded) {
+            NoteFault(*p, PackFaultKind::SourceEnded, DataOffset(*p));
+        } else if (p->delivered < p->unpackedSize) {
+            NoteFault(*p, PackFaultKind::InputEnded, DataOffset(*p));
+        }
+    }
     return produced;
+}
+
+PackFault PackStreamFault(int handle) {
+    const PackStream* p = StreamOf(handle);
+    return p ? p->fault : PackFault{};
+}
+
+PackFault PackOpenFault() {
+    return Archive.openFault;
+}
+
+const char* PackFaultText(PackFaultKind kind) {
+    // In the order of PackFaultKind.
+    static constexpr const char* kTexts[] = {
+        "no damage",
+        "the packed data end before the declared unpacked size",
+        "the data end before the chunk's packed size",
+        "the first code is above 255",
+        "a code is past the next free code",
+        "a code's string loops in the tables",
+        "a run-length code is cut short by the end of the data",
+        "the method is not 0, 1 or 2",
+        "the data end inside the packed-data header",
+        "every packed stream is in use",
+        "no memory for the packed stream",
+    };
+    static_assert(std::size(kTexts) == static_cast<size_t>(PackFaultKind::NoMemory) + 1);
+    const auto index = static_cast<size_t>(kind);
+    return index < std::size(kTexts) ? kTexts[index] : "unknown damage";
 }
 
 int32_t PackSize(int handle) {
@@ -580,25 +672,23 @@ void PackClose(int handle) {
     PackStream* p = StreamOf(handle);
     if (!p) return;
     if (p->workLent) {
-        if (p->work == g_lentArea) g_lentInUse = false;
+        if (p->work == Archive.lentArea) Archive.lentInUse = false;
     } else {
         BigFree(p->work);
     }
     SmallFree(p);
-    g_streams[handle] = nullptr;
+    Archive.packStreams[handle] = nullptr;
 }
 
 void PackLendWorkArea(void* block) {
-    g_lentArea = static_cast<LzwWorkArea*>(block);
-    g_lentInUse = false;
+    Archive.lentArea = static_cast<LzwWorkArea*>(block);
+    Archive.lentInUse = false;
     // A stream still working in an earlier loan keeps it until it is closed.
-    for (PackStream* p : g_streams) {
-        if (p && p->workLent && p->work == g_lentArea) g_lentInUse = true;
+    for (PackStream* p : Archive.packStreams) {
+        if (p && p->workLent && p->work == Archive.lentArea) Archive.lentInUse = true;
     }
 }
 
-void PackResetAll() {
+void archive_internal::ReleasePackStreams() {
     for (int handle = 0; handle < kPackStreams; ++handle) PackClose(handle);
-    g_lentArea = nullptr;
-    g_lentInUse = false;
 }

@@ -4,78 +4,47 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "engine/archive/archive_internal.h"
-#include "engine/base/memory_blocks.h"
+#include "engine/base/bytes.h"
 #include "engine/base/hooks.h"
+#include "engine/base/memory_blocks.h"
+
+using archive_format::kMemberHeader;
+using archive_format::kNameField;
+using archive_internal::Archive;
+using archive_internal::ArchiveFileOpen;
+using archive_internal::ArchiveState;
+using archive_internal::DataFileEntry;
+using archive_internal::ResSlot;
 
 namespace {
 
-constexpr char kIndexFileName[] = "RESOURCE.MAP";
-constexpr int kNameField = 13;     // member and data-file names, NUL included
-constexpr int kMemberHeader = 17;  // name field and 32-bit size
-constexpr int kMaxName = 260;
-constexpr uint32_t kReadBuffer = 16384;
+constexpr uint32_t kReadBuffer = ArchiveState::kReadBuffer;
+constexpr int kMaxName = ArchiveState::kMaxName;
 
-struct DataFileEntry {
-    char name[kNameField];
-    uint16_t entryCount;
-    uint32_t* table;    // entryCount + 1 pairs (key, offset); the last pair is zero
-    std::FILE* file;    // open only while this data file is current
-    uint32_t position;  // where file stands, when positionKnown
-    bool positionKnown;
-    // Member reads are served from a buffer of our own: most of them are a few bytes (chunk
-    // headers, packed groups), and going to the file for each would cost more than the copy.
-    uint8_t* buffer;       // kReadBuffer bytes while the file is open; none if it could not be had
-    uint32_t bufferStart;  // file offset of buffer[0]
-    uint32_t bufferLength;
-};
-
-struct ArchiveIndex {
-    bool loaded;
-    uint8_t keyPositions[4];
-    uint16_t dataFileCount;
-    DataFileEntry* dataFiles;  // numbered from 1: dataFiles[number - 1]
-    uint16_t current;          // 0 = none
-};
-
-struct ResSlot {
-    uint16_t dataFile;  // 0 for a loose file
-    uint32_t start;
-    uint32_t size;
-    uint32_t position;
-    bool inUse;
-    std::FILE* loose;
-};
-
-constexpr uint8_t kDefaultKeyPositions[4] = {0, 1, 5, 7};
-
-ArchiveIndex g_index = {};
-ResSlot g_slots[kResStreamSlots] = {};
-void (*g_retryHook)(const char*, int) = nullptr;
-void (*g_lostHook)(const char*) = nullptr;
-
-uint32_t ReadLe32(const unsigned char* p) {
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+ResStream SlotStream(int number) {
+    ResStream stream;
+    stream.slot = number;
+    stream.kind = ResStream::Kind::Slot;
+    return stream;
 }
 
+// The slot of a slot handle (in use or not); null for any other handle.
 ResSlot* SlotOf(ResStream stream) {
-    // Compared as numbers: a plain file's handle points anywhere.
-    const auto address = reinterpret_cast<uintptr_t>(stream);
-    const auto first = reinterpret_cast<uintptr_t>(&g_slots[0]);
-    if (address < first || address >= first + sizeof g_slots) return nullptr;
-    if ((address - first) % sizeof(ResSlot) != 0) return nullptr;
-    return &g_slots[(address - first) / sizeof(ResSlot)];
+    if (stream.kind != ResStream::Kind::Slot) return nullptr;
+    if (stream.slot < 0 || stream.slot >= kResStreamSlots) return nullptr;
+    return &Archive.slots[stream.slot];
 }
 
+// The file of a plain-file handle; null for any other handle.
 std::FILE* FileOf(ResStream stream) {
-    return reinterpret_cast<std::FILE*>(stream);
+    return stream.kind == ResStream::Kind::File ? stream.file : nullptr;
 }
-
-int g_slotsInUse = 0;
 
 bool AnyStreamOpen() {
-    return g_slotsInUse > 0;
+    return Archive.slotsInUse > 0;
 }
 
 // The index names its data files; only a plain name in the current folder is opened, so a
@@ -102,23 +71,23 @@ void FreeIndexTables(DataFileEntry* files, uint16_t count) {
 // Reads the whole index or nothing: a truncated index, or one whose tables cannot be allocated,
 // leaves the archive without an index, so every open is a plain file open.
 void ReadIndex(std::FILE* file) {
-    unsigned char header[6];
+    uint8_t header[archive_format::kKeyPositions + 2];
     if (std::fread(header, 1, sizeof header, file) != sizeof header) return;
-    const uint16_t count = static_cast<uint16_t>(header[4] | header[5] << 8);
+    const uint16_t count = bytes::ReadLe16(header + archive_format::kKeyPositions);
     if (count == 0) return;
     auto* files = static_cast<DataFileEntry*>(
         BigAlloc(static_cast<uint32_t>(count * sizeof(DataFileEntry)), kBigZeroFill));
     if (!files) return;
     for (uint16_t i = 0; i < count; ++i) {
-        DataFileEntry& entry = files[i];
-        unsigned char block[kNameField + 2];
+        DataFileEntry& entry = *new (&files[i]) DataFileEntry;
+        uint8_t block[kNameField + 2];
         if (std::fread(block, 1, sizeof block, file) != sizeof block) {
             FreeIndexTables(files, count);
             return;
         }
         std::memcpy(entry.name, block, kNameField);
         entry.name[kNameField - 1] = '\0';
-        entry.entryCount = static_cast<uint16_t>(block[kNameField] | block[kNameField + 1] << 8);
+        entry.entryCount = bytes::ReadLe16(block + kNameField);
         const uint32_t pairs = uint32_t{entry.entryCount} + 1;
         entry.table = static_cast<uint32_t*>(BigAlloc(pairs * 8, kBigZeroFill));
         if (!entry.table) {
@@ -126,18 +95,18 @@ void ReadIndex(std::FILE* file) {
             return;
         }
         for (uint32_t e = 0; e < entry.entryCount; ++e) {
-            unsigned char pair[8];
+            uint8_t pair[8];
             if (std::fread(pair, 1, sizeof pair, file) != sizeof pair) {
                 FreeIndexTables(files, count);
                 return;
             }
-            entry.table[2 * e] = ReadLe32(pair);
-            entry.table[2 * e + 1] = ReadLe32(pair + 4);
+            entry.table[2 * e] = bytes::ReadLe32(pair);
+            entry.table[2 * e + 1] = bytes::ReadLe32(pair + 4);
         }
     }
-    std::memcpy(g_index.keyPositions, header, 4);
-    g_index.dataFiles = files;
-    g_index.dataFileCount = count;
+    std::memcpy(Archive.index.keyPositions, header, archive_format::kKeyPositions);
+    Archive.index.dataFiles = files;
+    Archive.index.dataFileCount = count;
 }
 
 // Upper-cases name into out (kMaxName bytes). False when it does not fit.
@@ -145,8 +114,7 @@ bool UpperCopy(const char* name, char* out) {
     size_t i = 0;
     for (; name[i] != '\0'; ++i) {
         if (i + 1 >= kMaxName) return false;
-        const char c = name[i];
-        out[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        out[i] = bytes::AsciiUpper(name[i]);
     }
     out[i] = '\0';
     return true;
@@ -198,6 +166,16 @@ size_t DataFileRead(DataFileEntry& entry, uint32_t offset, void* out, size_t byt
     return done;
 }
 
+// The size of an open file (beyond 32-bit offsets nothing can be reached anyway), leaving it at its
+// start; 0 when it cannot be told, so that no member opens from it.
+uint32_t MeasureFile(std::FILE* file) {
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    if (size < 0) return 0;
+    return static_cast<uint64_t>(size) > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size);
+}
+
 int SearchTable(const DataFileEntry& entry, uint32_t key, uint32_t* offset) {
     for (uint32_t e = 0; e < entry.entryCount && entry.table[2 * e] != 0; ++e) {
         if (entry.table[2 * e] == key) {
@@ -211,16 +189,16 @@ int SearchTable(const DataFileEntry& entry, uint32_t key, uint32_t* offset) {
 }  // namespace
 
 void ArchiveLoadIndex() {
-    if (g_index.loaded) return;
-    g_index.loaded = true;
-    std::FILE* file = ArchiveFileOpen(kIndexFileName, "rb");
+    if (Archive.index.loaded) return;
+    Archive.index.loaded = true;
+    std::FILE* file = ArchiveFileOpen(archive_format::kIndexName, "rb");
     if (!file) return;
     ReadIndex(file);
     std::fclose(file);
 }
 
 int ArchiveHasIndex() {
-    return g_index.dataFileCount != 0;
+    return Archive.index.dataFileCount != 0;
 }
 
 uint32_t NameKeyWith(const char* name, const uint8_t positions[4]) {
@@ -228,8 +206,7 @@ uint32_t NameKeyWith(const char* name, const uint8_t positions[4]) {
     uint16_t exclusive = 0;
     const char* base = name;
     for (const char* p = name; *p != '\0'; ++p) {
-        char c = *p;
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        const char c = bytes::AsciiUpper(*p);
         if (c == '\\' || c == ':') {
             sum = 0;
             exclusive = 0;
@@ -243,12 +220,10 @@ uint32_t NameKeyWith(const char* name, const uint8_t positions[4]) {
     // The base name in a zeroed buffer; positions beyond its 13 bytes read as zero.
     unsigned char buffer[256] = {};
     for (int i = 0; i < kNameField && base[i] != '\0'; ++i) {
-        char c = base[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        buffer[i] = static_cast<unsigned char>(c);
+        buffer[i] = static_cast<unsigned char>(bytes::AsciiUpper(base[i]));
     }
     uint32_t key = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < archive_format::kKeyPositions; ++i) {
         const auto byte = static_cast<int32_t>(static_cast<signed char>(buffer[positions[i]]));
         key = key * 256u + static_cast<uint32_t>(byte);
     }
@@ -258,15 +233,16 @@ uint32_t NameKeyWith(const char* name, const uint8_t positions[4]) {
 }
 
 uint32_t NameKey(const char* name) {
-    return NameKeyWith(name, g_index.dataFileCount ? g_index.keyPositions : kDefaultKeyPositions);
+    return NameKeyWith(name, Archive.index.dataFileCount ? Archive.index.keyPositions
+                                                         : archive_format::kDefaultKeyPositions);
 }
 
 int ArchiveLookup(uint32_t key, uint16_t* dataFile, uint32_t* offset) {
-    const uint16_t count = g_index.dataFileCount;
+    const uint16_t count = Archive.index.dataFileCount;
     if (count == 0 || key == 0) return 0;
-    const int first = g_index.current != 0 ? g_index.current : 1;
+    const int first = Archive.index.current != 0 ? Archive.index.current : 1;
     auto tryFile = [&](int number) {
-        if (!SearchTable(g_index.dataFiles[number - 1], key, offset)) return false;
+        if (!SearchTable(Archive.index.dataFiles[number - 1], key, offset)) return false;
         *dataFile = static_cast<uint16_t>(number);
         return true;
     };
@@ -280,35 +256,36 @@ int ArchiveLookup(uint32_t key, uint16_t* dataFile, uint32_t* offset) {
 }
 
 void SetDataFileRetryHook(void (*hook)(const char*, int)) {
-    g_retryHook = hook;
+    Archive.retryHook = hook;
 }
 void SetDataFileLostHook(void (*hook)(const char*)) {
-    g_lostHook = hook;
+    Archive.lostHook = hook;
 }
 
 int DataFileSelect(uint16_t number) {
-    if (number > g_index.dataFileCount) return 0;
+    auto& index = Archive.index;
+    if (number > index.dataFileCount) return 0;
     // The usual case, every read of a member: its data file is current and open.
-    if (number != 0 && number == g_index.current && AnyStreamOpen() &&
-        g_index.dataFiles[number - 1].file) {
+    if (number != 0 && number == index.current && AnyStreamOpen() &&
+        index.dataFiles[number - 1].file) {
         return 1;
     }
     bool checkFailed = false;
     if (!AnyStreamOpen() && number != 0) {
         // Between loads, make sure the data file is still there (the medium may have changed).
-        std::FILE* probe = OpenDataFile(g_index.dataFiles[number - 1]);
+        std::FILE* probe = OpenDataFile(index.dataFiles[number - 1]);
         if (probe) {
             std::fclose(probe);
         } else {
             checkFailed = true;
         }
     }
-    if (number == g_index.current && !checkFailed &&
-        (number == 0 || g_index.dataFiles[number - 1].file != nullptr)) {
+    if (number == index.current && !checkFailed &&
+        (number == 0 || index.dataFiles[number - 1].file != nullptr)) {
         return 1;
     }
-    if (g_index.current != 0) {
-        DataFileEntry& old = g_index.dataFiles[g_index.current - 1];
+    if (index.current != 0) {
+        DataFileEntry& old = index.dataFiles[index.current - 1];
         if (old.file) std::fclose(old.file);
         old.file = nullptr;
         old.positionKnown = false;
@@ -316,18 +293,19 @@ int DataFileSelect(uint16_t number) {
         old.buffer = nullptr;
         old.bufferLength = 0;
     }
-    g_index.current = number;
+    index.current = number;
     if (number == 0) return 1;
-    DataFileEntry& entry = g_index.dataFiles[number - 1];
+    DataFileEntry& entry = index.dataFiles[number - 1];
     entry.file = OpenDataFile(entry);
     for (int attempt = 2; !entry.file && attempt <= kDataFileAttempts; ++attempt) {
-        if (g_retryHook) g_retryHook(entry.name, attempt);
+        if (Archive.retryHook) Archive.retryHook(entry.name, attempt);
         entry.file = OpenDataFile(entry);
     }
     if (!entry.file) {
-        if (g_lostHook) g_lostHook(entry.name);
+        if (Archive.lostHook) Archive.lostHook(entry.name);
         return 0;
     }
+    entry.fileSize = MeasureFile(entry.file);
     entry.position = 0;
     entry.positionKnown = true;
     entry.buffer = static_cast<uint8_t*>(BigAlloc(kReadBuffer, 0));
@@ -338,31 +316,27 @@ int DataFileSelect(uint16_t number) {
 ResStream ResOpen(const char* name, const char* mode) {
     if (!name || !mode) return nullptr;
     ArchiveLoadIndex();
-    if (g_index.dataFileCount == 0) return ResStreamFromFile(ArchiveFileOpen(name, mode));
-    ResSlot* slot = nullptr;
-    for (ResSlot& candidate : g_slots) {
-        if (!candidate.inUse) {
-            slot = &candidate;
-            break;
-        }
-    }
-    if (!slot) return nullptr;
+    if (Archive.index.dataFileCount == 0) return ResStreamFromFile(ArchiveFileOpen(name, mode));
+    int number = 0;
+    while (number < kResStreamSlots && Archive.slots[number].inUse) ++number;
+    if (number == kResStreamSlots) return nullptr;
+    ResSlot& slot = Archive.slots[number];
     char upper[kMaxName];
     if (!UpperCopy(name, upper)) return nullptr;
     const uint32_t key = NameKey(upper);
 
     if (std::FILE* loose = ArchiveFileOpen(upper, mode)) {
-        *slot = ResSlot{0, 0, 0, 0, true, loose};
-        ++g_slotsInUse;
-        return reinterpret_cast<ResStream>(slot);
+        slot = ResSlot{0, 0, 0, 0, true, loose};
+        ++Archive.slotsInUse;
+        return SlotStream(number);
     }
 
     uint16_t dataFile = 0;
     uint32_t offset = 0;
     if (!ArchiveLookup(key, &dataFile, &offset)) return nullptr;
     if (!DataFileSelect(dataFile)) return nullptr;
-    DataFileEntry& entry = g_index.dataFiles[dataFile - 1];
-    unsigned char header[kMemberHeader];
+    DataFileEntry& entry = Archive.index.dataFiles[dataFile - 1];
+    uint8_t header[kMemberHeader];
     if (DataFileRead(entry, offset, header, sizeof header) != sizeof header) return nullptr;
     char stored[kNameField];
     std::memcpy(stored, header, kNameField);
@@ -370,30 +344,34 @@ ResStream ResOpen(const char* name, const char* mode) {
     // The key only narrows the search; the stored name decides. A path in front of the name has
     // the same key but never opens a member.
     if (std::strcmp(upper, stored) != 0) return nullptr;
-    *slot =
-        ResSlot{dataFile, offset + kMemberHeader, ReadLe32(header + kNameField), 0, true, nullptr};
-    ++g_slotsInUse;
-    return reinterpret_cast<ResStream>(slot);
+    // A member whose bytes run past the end of its data file is damaged: its reads would end
+    // early, so it does not open at all.
+    const uint32_t size = bytes::ReadLe32(header + kNameField);
+    if (uint64_t{offset} + kMemberHeader + size > entry.fileSize) return nullptr;
+    slot = ResSlot{dataFile, offset + kMemberHeader, size, 0, true, nullptr};
+    ++Archive.slotsInUse;
+    return SlotStream(number);
 }
 
 int ResClose(ResStream stream) {
-    if (!stream) return -1;
+    if (std::FILE* file = FileOf(stream)) return std::fclose(file) == 0 ? 0 : -1;
     ResSlot* slot = SlotOf(stream);
-    if (!slot) return std::fclose(FileOf(stream)) == 0 ? 0 : -1;
-    if (!slot->inUse) return -1;
+    if (!slot || !slot->inUse) return -1;
     int result = 0;
     if (slot->loose) result = std::fclose(slot->loose) == 0 ? 0 : -1;
     *slot = ResSlot{};
-    --g_slotsInUse;
+    --Archive.slotsInUse;
     return result;
 }
 
 unsigned ResRead(void* buffer, unsigned size, unsigned count, ResStream stream) {
     InputPump();
-    if (!stream || !buffer) return 0;
+    if (!buffer) return 0;
+    if (std::FILE* file = FileOf(stream)) {
+        return static_cast<unsigned>(std::fread(buffer, size, count, file));
+    }
     ResSlot* slot = SlotOf(stream);
-    if (!slot) return static_cast<unsigned>(std::fread(buffer, size, count, FileOf(stream)));
-    if (!slot->inUse) return 0;
+    if (!slot || !slot->inUse) return 0;
     if (slot->loose) return static_cast<unsigned>(std::fread(buffer, size, count, slot->loose));
     if (size == 0 || count == 0) return 0;
     // Only whole items that fit in the rest of the member.
@@ -401,7 +379,7 @@ unsigned ResRead(void* buffer, unsigned size, unsigned count, ResStream stream) 
     if (uint64_t{size} * count > left) count = left / size;
     if (count == 0) return 0;
     if (!DataFileSelect(slot->dataFile)) return 0;
-    DataFileEntry& entry = g_index.dataFiles[slot->dataFile - 1];
+    DataFileEntry& entry = Archive.index.dataFiles[slot->dataFile - 1];
     const size_t bytes = size_t{size} * count;
     const auto got = static_cast<unsigned>(
         DataFileRead(entry, slot->start + slot->position, buffer, bytes) / size);
@@ -411,14 +389,13 @@ unsigned ResRead(void* buffer, unsigned size, unsigned count, ResStream stream) 
 
 int ResGetc(ResStream stream) {
     InputPump();
-    if (!stream) return -1;
+    if (std::FILE* file = FileOf(stream)) return std::fgetc(file);
     ResSlot* slot = SlotOf(stream);
-    if (!slot) return std::fgetc(FileOf(stream));
-    if (!slot->inUse) return -1;
+    if (!slot || !slot->inUse) return -1;
     if (slot->loose) return std::fgetc(slot->loose);
     if (slot->position >= slot->size) return -1;
     if (!DataFileSelect(slot->dataFile)) return -1;
-    DataFileEntry& entry = g_index.dataFiles[slot->dataFile - 1];
+    DataFileEntry& entry = Archive.index.dataFiles[slot->dataFile - 1];
     uint8_t c;
     if (DataFileRead(entry, slot->start + slot->position, &c, 1) != 1) return -1;
     slot->position += 1;
@@ -426,26 +403,27 @@ int ResGetc(ResStream stream) {
 }
 
 unsigned ResWrite(const void* buffer, unsigned size, unsigned count, ResStream stream) {
-    if (!stream || !buffer) return 0;
+    if (!buffer) return 0;
+    if (std::FILE* file = FileOf(stream)) {
+        return static_cast<unsigned>(std::fwrite(buffer, size, count, file));
+    }
     ResSlot* slot = SlotOf(stream);
-    if (!slot) return static_cast<unsigned>(std::fwrite(buffer, size, count, FileOf(stream)));
-    if (!slot->inUse || !slot->loose) return 0;
+    if (!slot || !slot->inUse || !slot->loose) return 0;
     return static_cast<unsigned>(std::fwrite(buffer, size, count, slot->loose));
 }
 
 int ResPutc(int character, ResStream stream) {
-    if (!stream) return -1;
+    if (std::FILE* file = FileOf(stream)) return std::fputc(character, file);
     ResSlot* slot = SlotOf(stream);
-    if (!slot) return std::fputc(character, FileOf(stream));
-    if (!slot->inUse || !slot->loose) return -1;
+    if (!slot || !slot->inUse || !slot->loose) return -1;
     return std::fputc(character, slot->loose);
 }
 
 int ResSeek(ResStream stream, int32_t offset, int origin) {
-    if (!stream) return -1;
     ResSlot* slot = SlotOf(stream);
-    std::FILE* file = slot ? slot->loose : FileOf(stream);
     if (slot && !slot->inUse) return -1;
+    std::FILE* file = slot ? slot->loose : FileOf(stream);
+    if (!slot && !file) return -1;
     if (file) {
         const int whence = origin == 0   ? SEEK_SET
                            : origin == 1 ? SEEK_CUR
@@ -465,10 +443,9 @@ int ResSeek(ResStream stream, int32_t offset, int origin) {
 }
 
 int32_t ResTell(ResStream stream) {
-    if (!stream) return -1;
+    if (std::FILE* file = FileOf(stream)) return static_cast<int32_t>(std::ftell(file));
     ResSlot* slot = SlotOf(stream);
-    if (!slot) return static_cast<int32_t>(std::ftell(FileOf(stream)));
-    if (!slot->inUse) return -1;
+    if (!slot || !slot->inUse) return -1;
     if (slot->loose) return static_cast<int32_t>(std::ftell(slot->loose));
     return static_cast<int32_t>(slot->position);
 }
@@ -478,22 +455,23 @@ void ResRewind(ResStream stream) {
 }
 
 int ResEof(ResStream stream) {
-    if (!stream) return 1;
+    if (std::FILE* file = FileOf(stream)) return std::feof(file);
     ResSlot* slot = SlotOf(stream);
-    if (!slot) return std::feof(FileOf(stream));
-    if (!slot->inUse) return 1;
+    if (!slot || !slot->inUse) return 1;
     if (slot->loose) return std::feof(slot->loose);
     return slot->position >= slot->size;
 }
 
-void ResourceResetAll() {
-    for (ResSlot& slot : g_slots) {
+namespace archive_internal {
+
+void ReleaseStreamsAndIndex() {
+    for (ResSlot& slot : Archive.slots) {
         if (slot.inUse && slot.loose) std::fclose(slot.loose);
         slot = ResSlot{};
     }
-    g_slotsInUse = 0;
-    FreeIndexTables(g_index.dataFiles, g_index.dataFileCount);
-    g_index = ArchiveIndex{};
-    g_retryHook = nullptr;
-    g_lostHook = nullptr;
+    Archive.slotsInUse = 0;
+    FreeIndexTables(Archive.index.dataFiles, Archive.index.dataFileCount);
+    Archive.index = ArchiveIndex{};
 }
+
+}  // namespace archive_internal

@@ -4,16 +4,34 @@
 // open, so the engine also runs from a folder of loose files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
-// An open member or loose file. Either one of the archive's stream slots, or, when no index was
-// read, the plain open file itself.
-typedef struct ResStreamHandle__* ResStream;
+// An open member or loose file: one of the archive's stream slots (a member, or a loose file found
+// instead of one), or a plain file (every open while no index was read, and files that callers
+// opened themselves). The tag says which, so a handle is never taken for what it is not. A
+// default or null handle is none.
+struct ResStream {
+    enum class Kind : int32_t { None, Slot, File };
+    std::FILE* file = nullptr;  // Kind::File
+    int32_t slot = -1;          // Kind::Slot: the slot's number
+    Kind kind = Kind::None;
 
-// The plain-file form of a stream, for callers that opened a file themselves.
+    constexpr ResStream() = default;
+    constexpr ResStream(std::nullptr_t) {}
+    explicit constexpr operator bool() const { return kind != Kind::None; }
+    friend constexpr bool operator==(const ResStream&, const ResStream&) = default;
+};
+
+// The plain-file form of a stream, for callers that opened a file themselves; none for no file.
 inline ResStream ResStreamFromFile(std::FILE* file) {
-    return reinterpret_cast<ResStream>(file);
+    ResStream stream;
+    if (file) {
+        stream.file = file;
+        stream.kind = ResStream::Kind::File;
+    }
+    return stream;
 }
 
 constexpr int kResStreamSlots = 10;
@@ -55,6 +73,12 @@ void SetDataFileRetryHook(void (*hook)(const char* dataFileName, int attempt));
 // frame can end the saver with its missing-data message.
 void SetDataFileLostHook(void (*hook)(const char* dataFileName));
 
-// Tests only: closes every stream, chunk cursor and packed stream, drops the index and forgets
-// that it was loaded, so the next ResOpen reads the index of the current folder again.
-void ArchiveResetForTests();
+// Returns the whole archive layer to its state at process start: closes every stream, chunk cursor
+// and packed stream, drops the index and forgets that it was loaded (so the next ResOpen reads the
+// index of the current folder again), ends a work-area loan and removes the hooks. For tests and
+// tools; nothing else of the engine is touched.
+void ResetArchiveState();
+// The earlier name of ResetArchiveState.
+inline void ArchiveResetForTests() {
+    ResetArchiveState();
+}

@@ -8,5 +8,6 @@
 #include "engine/graphics/sprite_sheet.h"
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/text.h"
+#include "engine/graphics/tiled_picture.h"
 #include "engine/graphics/transitions.h"
 #include "engine/graphics/update_rects.h"

@@ -7,6 +7,8 @@
 #include "engine/base/memory_blocks.h"
 #include "engine/graphics/graphics_internal.h"
 
+using graphics_internal::Graphics;
+
 namespace {
 
 constexpr std::array<uint8_t, 64> kScale6To8 = [] {
@@ -16,14 +18,10 @@ constexpr std::array<uint8_t, 64> kScale6To8 = [] {
     return table;
 }();
 
-Palette* gSlots[kPaletteSlots] = {};
-Palette* gApplied = nullptr;
-ColorEntry* gTable = nullptr;  // the current colour table once a palette was applied
-
 int SlotOf(const Palette* palette) {
     if (!palette) return -1;
     for (int i = 0; i < kPaletteSlots; i++)
-        if (gSlots[i] == palette) return i;
+        if (Graphics.colors.slots[i] == palette) return i;
     return -1;
 }
 
@@ -36,7 +34,7 @@ uint8_t PaletteScale6To8(uint8_t v) {
 Palette* PaletteLoad(ResStream stream) {
     int slot = -1;
     for (int i = 0; i < kPaletteSlots && slot < 0; i++)
-        if (!gSlots[i]) slot = i;
+        if (!Graphics.colors.slots[i]) slot = i;
     if (slot < 0 || !stream) return nullptr;
     if (ChunkFind(stream, "PAL:VGA:", 0) == kChunkNotFound) return nullptr;
     uint32_t size = ChunkSize(stream);
@@ -52,13 +50,13 @@ Palette* PaletteLoad(ResStream stream) {
             *c = v < 0 ? 0 : PaletteScale6To8(static_cast<uint8_t>(v));
         }
     }
-    gSlots[slot] = palette;
+    Graphics.colors.slots[slot] = palette;
     return palette;
 }
 
 Palette* PaletteLoad(const char* name) {
     bool slotFree = false;
-    for (Palette* p : gSlots) slotFree |= p == nullptr;
+    for (Palette* p : Graphics.colors.slots) slotFree |= p == nullptr;
     if (!slotFree) return nullptr;
     ResStream stream = ChunkOpen(name);
     if (!stream) return nullptr;
@@ -69,36 +67,37 @@ Palette* PaletteLoad(const char* name) {
 
 Palette* PaletteApply(Palette* palette) {
     // The first apply, whatever its argument, replaces the built-in colours by a table of its own.
-    if (!gTable) {
-        gTable = static_cast<ColorEntry*>(SmallCalloc(kPaletteEntries, sizeof(ColorEntry)));
-        if (!gTable) return nullptr;
-        graphics_detail::SetColorTable(gTable);
+    ColorEntry*& table = Graphics.colors.ownTable;
+    if (!table) {
+        table = static_cast<ColorEntry*>(SmallCalloc(kPaletteEntries, sizeof(ColorEntry)));
+        if (!table) return nullptr;
+        graphics_internal::SetColorTable(table);
     }
     if (!palette || SlotOf(palette) < 0) return nullptr;
-    for (int i = 0; i < kPaletteEntries; i++) gTable[i] = palette->colors[i];
-    gApplied = palette;
+    for (int i = 0; i < kPaletteEntries; i++) table[i] = palette->colors[i];
+    Graphics.colors.applied = palette;
     return palette;
 }
 
 void PaletteFree(Palette* palette) {
     int slot = SlotOf(palette);
     if (slot < 0) return;
-    SmallFree(gSlots[slot]);
-    gSlots[slot] = nullptr;
-    if (gApplied == palette) gApplied = nullptr;
+    SmallFree(Graphics.colors.slots[slot]);
+    Graphics.colors.slots[slot] = nullptr;
+    if (Graphics.colors.applied == palette) Graphics.colors.applied = nullptr;
 }
 
 Palette* AppliedPalette() {
-    return gApplied;
+    return Graphics.colors.applied;
 }
 
 void PaletteReset() {
-    for (Palette*& p : gSlots) {
+    for (Palette*& p : Graphics.colors.slots) {
         SmallFree(p);
         p = nullptr;
     }
-    gApplied = nullptr;
-    graphics_detail::SetColorTable(nullptr);
-    SmallFree(gTable);
-    gTable = nullptr;
+    Graphics.colors.applied = nullptr;
+    graphics_internal::SetColorTable(nullptr);
+    SmallFree(Graphics.colors.ownTable);
+    Graphics.colors.ownTable = nullptr;
 }

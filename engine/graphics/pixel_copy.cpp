@@ -3,8 +3,8 @@
 
 #include "engine/graphics/graphics_internal.h"
 
-namespace graphics_detail {
+namespace graphics_internal {
 
-void* (*volatile gPixelCopy)(void*, const void*, size_t) = std::memcpy;
+void* (*volatile g_pixelCopy)(void*, const void*, size_t) = std::memcpy;
 
-}  // namespace graphics_detail
+}  // namespace graphics_internal

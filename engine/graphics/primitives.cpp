@@ -37,18 +37,6 @@ struct PenAndBrush {
 // The largest region block: a whole scene and then some; anything bigger is a damaged request.
 constexpr uint64_t kMaxRegionBytes = 16u * 1024 * 1024;
 
-BITMAPINFO RegionInfo(int w, int h) {
-    BITMAPINFO info;
-    std::memset(&info, 0, sizeof info);
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return info;
-}
-
 }  // namespace
 
 void DrawPixel(int x, int y, uint8_t color) {
@@ -122,8 +110,8 @@ uint32_t RegionBytes(int w, int h) {
 void SaveRegion(void* block, int x, int y, int w, int h) {
     HDC source = SurfaceDC(Draw.source);
     if (!block || !source || RegionBytes(w, h) == 0) return;
-    HBITMAP temp = graphics_detail::CreateBlankColorBitmap(w, h);
-    HDC scratch = graphics_detail::ScratchDC();
+    HBITMAP temp = graphics_internal::CreateBlankColorBitmap(w, h);
+    HDC scratch = graphics_internal::ScratchDC();
     if (!temp || !scratch) {
         if (temp) DeleteObject(temp);
         return;
@@ -131,7 +119,7 @@ void SaveRegion(void* block, int x, int y, int w, int h) {
     HGDIOBJ previous = SelectObject(scratch, temp);
     BitBlt(scratch, 0, 0, w, h, source, x, y, SRCCOPY);
     SelectObject(scratch, previous);
-    BITMAPINFO info = RegionInfo(w, h);
+    BITMAPINFO info = graphics_internal::TopDown32Info(w, h);
     GetDIBits(scratch, temp, 0, static_cast<UINT>(h), block, &info, DIB_RGB_COLORS);
     DeleteObject(temp);
 }
@@ -139,13 +127,13 @@ void SaveRegion(void* block, int x, int y, int w, int h) {
 void RestoreRegion(const void* block, int x, int y, int w, int h) {
     HDC target = SurfaceDC(Draw.target);
     if (!block || !target || RegionBytes(w, h) == 0) return;
-    HBITMAP temp = graphics_detail::CreateBlankColorBitmap(w, h);
-    HDC scratch = graphics_detail::ScratchDC();
+    HBITMAP temp = graphics_internal::CreateBlankColorBitmap(w, h);
+    HDC scratch = graphics_internal::ScratchDC();
     if (!temp || !scratch) {
         if (temp) DeleteObject(temp);
         return;
     }
-    BITMAPINFO info = RegionInfo(w, h);
+    BITMAPINFO info = graphics_internal::TopDown32Info(w, h);
     SetDIBits(scratch, temp, 0, static_cast<UINT>(h), block, &info, DIB_RGB_COLORS);
     HGDIOBJ previous = SelectObject(scratch, temp);
     BitBlt(target, x, y, w, h, scratch, 0, 0, SRCCOPY);
@@ -155,12 +143,7 @@ void RestoreRegion(const void* block, int x, int y, int w, int h) {
 }
 
 void ShowRect(int x, int y, int w, int h) {
-    Surface savedSource = Draw.source, savedTarget = Draw.target;
-    Draw.source = Surface::Composite;
-    Draw.target = Surface::Front;
-    CopyRect(x, y, w, h);
-    Draw.source = savedSource;
-    Draw.target = savedTarget;
+    graphics_internal::CopyBetween(Surface::Composite, Surface::Front, x, y, w, h);
 }
 
 void ShowIfLarge(int x, int y, int w, int h) {

@@ -1,4 +1,5 @@
-// Pixels, lines, rectangles, circles, saved regions and showing parts of the scene. All draw into
+// Pixels, lines, rectangles, circles, saved regions and showing parts of the scene (the tiled
+// picture is in tiled_picture.h). All draw into
 // Draw.target with Draw.colors; the shapes honour the clip rectangle, regions ignore it.
 #pragma once
 
@@ -24,12 +25,3 @@ void RestoreRegion(const void* block, int x, int y, int w, int h);
 void ShowRect(int x, int y, int w, int h);
 // ShowRect when w >= 3 and h >= 3.
 void ShowIfLarge(int x, int y, int w, int h);
-
-// The tiled picture (at most one): a picture built from the tiles of a sheet by its "BMP:MTX:" map,
-// drawn through a view offset.
-bool TiledPictureLoad(const char* name);
-void TiledPictureDraw(int x, int y, int w, int h);
-// 0 up, 1 down, 2 left, 3 right, by count tiles; the offset is not limited.
-void TiledPicturePan(int direction, int count);
-void TiledPictureFree();
-bool TiledPictureExists();

@@ -4,16 +4,14 @@
 #include <cstring>
 
 #include "engine/archive/chunk_reader.h"
-#include "engine/base/memory_blocks.h"
 #include "engine/archive/packed_reader.h"
+#include "engine/base/memory_blocks.h"
 #include "engine/graphics/graphics_internal.h"
 #include "engine/graphics/surfaces.h"
 
-namespace {
+using graphics_internal::Graphics;
 
-constexpr int kKeptBands = 64;
-int gBandCount = 0;
-int gBandRows[kKeptBands] = {};
+namespace {
 
 // Draws one band of 4-bit rows (rowBytes each, top row first) at (0, y) of the target.
 void DrawBand(HDC target, const uint8_t* band, int width, int rows, int rowBytes, int y,
@@ -28,10 +26,10 @@ void DrawBand(HDC target, const uint8_t* band, int width, int rows, int rowBytes
         }
         bits = padded;
     }
-    graphics_detail::Dib16 dib;
+    graphics_internal::Dib16 dib;
     // The colours are those of the current colour table now, entry 0 included; a negative height
     // takes the rows top first, as the packed data hold them.
-    graphics_detail::InitDib16(&dib, width, -rows, false);
+    graphics_internal::InitDib16(&dib, width, -rows, false);
     StretchDIBits(target, 0, y, width, rows, 0, 0, width, rows, bits,
                   reinterpret_cast<const BITMAPINFO*>(&dib), DIB_RGB_COLORS, SRCCOPY);
     PresentRect(0, y, width, rows);
@@ -40,14 +38,15 @@ void DrawBand(HDC target, const uint8_t* band, int width, int rows, int rowBytes
 }  // namespace
 
 int ScreenLoad(ResStream stream) {
-    gBandCount = 0;
+    auto& bands = Graphics.screenBands;
+    bands.count = 0;
     HDC target = SurfaceDC(Draw.target);
     if (!stream || !target) return 0;
 
     int width = kScreenDefaultWidth, height = kScreenDefaultHeight;
     if (ChunkFind(stream, "SCR:DIM:", 0) != kChunkNotFound) {
         uint16_t w, h;
-        if (graphics_detail::ReadWord(stream, &w) && graphics_detail::ReadWord(stream, &h)) {
+        if (graphics_internal::ReadWord(stream, &w) && graphics_internal::ReadWord(stream, &h)) {
             width = w;
             height = h;
         }
@@ -83,8 +82,8 @@ int ScreenLoad(ResStream stream) {
             if (got < 0) got = 0;
             if (static_cast<uint32_t>(got) < want) std::memset(buffer + got, 0, want - got);
             DrawBand(target, buffer, width, rows, static_cast<int>(rowBytes), y, padded);
-            if (gBandCount < kKeptBands) gBandRows[gBandCount] = rows;
-            gBandCount++;
+            if (bands.count < bands.kKept) bands.rows[bands.count] = rows;
+            bands.count++;
             y += rows;
             if (y + rows > height) rows = height - y;
         }
@@ -97,7 +96,7 @@ int ScreenLoad(ResStream stream) {
 }
 
 int ScreenLoad(const char* name) {
-    gBandCount = 0;
+    Graphics.screenBands.count = 0;
     ResStream stream = ChunkOpen(name);
     if (!stream) return 0;
     int result = ScreenLoad(stream);
@@ -106,8 +105,9 @@ int ScreenLoad(const char* name) {
 }
 
 int ScreenLastBandCount() {
-    return gBandCount;
+    return Graphics.screenBands.count;
 }
 int ScreenLastBandRows(int band) {
-    return band >= 0 && band < kKeptBands && band < gBandCount ? gBandRows[band] : 0;
+    const auto& bands = Graphics.screenBands;
+    return band >= 0 && band < bands.kKept && band < bands.count ? bands.rows[band] : 0;
 }

@@ -9,12 +9,12 @@
 #include "engine/graphics/graphics_internal.h"
 #include "engine/graphics/surfaces.h"
 
+using graphics_internal::Graphics;
+
 namespace {
 
 // Destination AND NOT source: where the mask (turned to all ones) is opaque the target becomes 0.
 constexpr DWORD kRopDestAndNotSource = 0x00220326;
-
-bool gFlipEnabled = true;
 
 inline uint8_t PixelAt(const uint8_t* row, int rowBytes, int i) {
     if (i / 2 >= rowBytes) return 0;
@@ -45,10 +45,10 @@ HBITMAP MakeImage(const uint8_t* pixels, int width, int height, int stride) {
     for (int y = 0; y < height; y++)
         std::memcpy(bits + static_cast<size_t>(height - 1 - y) * dibStride,
                     pixels + static_cast<size_t>(y) * stride, copy);
-    graphics_detail::Dib16 dib;
-    graphics_detail::InitDib16(&dib, width, height, true);
-    HBITMAP image = graphics_detail::CreateColorBitmap(reinterpret_cast<const BITMAPINFO*>(&dib),
-                                                       bits, width, height);
+    graphics_internal::Dib16 dib;
+    graphics_internal::InitDib16(&dib, width, height, true);
+    HBITMAP image = graphics_internal::CreateColorBitmap(reinterpret_cast<const BITMAPINFO*>(&dib),
+                                                         bits, width, height);
     BigFree(bits);
     return image;
 }
@@ -65,7 +65,7 @@ HBITMAP MakeMask(const uint8_t* pixels, int width, int height, int stride) {
 
 // The direct form: one large block holding the record, the run table, the runs and the colours.
 void* MakeDirect(const uint8_t* pixels, int width, int height, int stride) {
-    using graphics_detail::FastSprite;
+    using graphics_internal::FastSprite;
     uint32_t runCount = 0;
     for (int y = 0; y < height; y++) {
         const uint8_t* row = pixels + static_cast<size_t>(y) * stride;
@@ -113,9 +113,9 @@ void* MakeDirect(const uint8_t* pixels, int width, int height, int stride) {
 // Draws a sprite straight into the target's pixels, clipped as the clip region would clip it.
 // False when the target gives no pixels or a clip region other than ours is in force.
 bool DrawDirect(const Sprite* sprite, int x, int y, bool flipX, bool flipY) {
-    const auto* fast = static_cast<const graphics_detail::FastSprite*>(sprite->direct);
-    uint32_t* bits = graphics_detail::SurfaceBits(Draw.target);
-    if (!fast || !bits || graphics_detail::ClipApplied()) return false;
+    const auto* fast = static_cast<const graphics_internal::FastSprite*>(sprite->direct);
+    uint32_t* bits = graphics_internal::SurfaceBits(Draw.target);
+    if (!fast || !bits || graphics_internal::ClipApplied()) return false;
     int left = 0, top = 0, right = kSceneWidth, bottom = kSceneHeight;
     if (Draw.clip.on) {
         left = std::max<int>(left, Draw.clip.left);
@@ -140,14 +140,14 @@ bool DrawDirect(const Sprite* sprite, int x, int y, bool flipX, bool flipY) {
             int start = runs[2 * r], length = runs[2 * r + 1];
             if (!flipX) {
                 if (inside) {
-                    graphics_detail::CopyPixels(dest + x + start, colors + start,
-                                                static_cast<size_t>(length));
+                    graphics_internal::CopyPixels(dest + x + start, colors + start,
+                                                  static_cast<size_t>(length));
                     continue;
                 }
                 int d0 = std::max(x + start, left), d1 = std::min(x + start + length, right);
                 if (d1 > d0)
-                    graphics_detail::CopyPixels(dest + d0, colors + (d0 - x),
-                                                static_cast<size_t>(d1 - d0));
+                    graphics_internal::CopyPixels(dest + d0, colors + (d0 - x),
+                                                  static_cast<size_t>(d1 - d0));
             } else {
                 // Source column s lands on x + w - 1 - s.
                 int d0 = std::max(x + w - start - length, left);
@@ -168,7 +168,7 @@ void DeleteBitmap(HBITMAP& bitmap) {
 void DrawPair(HBITMAP image, HBITMAP mask, int srcW, int srcH, int x, int y, int w, int h,
               bool flipX, bool flipY) {
     HDC target = SurfaceDC(Draw.target);
-    HDC scratch = graphics_detail::ScratchDC();
+    HDC scratch = graphics_internal::ScratchDC();
     if (!target || !scratch || !image || !mask) return;
     // A negative extent copies from the given pixel toward smaller coordinates, so a flip starts
     // at the last column (row) of the box: the picture stays in its own rectangle, exactly where
@@ -191,10 +191,10 @@ void DrawPair(HBITMAP image, HBITMAP mask, int srcW, int srcH, int x, int y, int
 }  // namespace
 
 void SetFlipEnabled(bool on) {
-    gFlipEnabled = on;
+    Graphics.flipEnabled = on;
 }
 bool FlipEnabled() {
-    return gFlipEnabled;
+    return Graphics.flipEnabled;
 }
 
 int MaskRowBytes(int width) {
@@ -224,7 +224,7 @@ bool SpriteBuild(Sprite* sprite, const uint8_t* pixels, bool mirrored) {
     bool ok = sprite->mask && sprite->image;
     // Without it the sprite is still drawn, through the bitmaps.
     if (ok) sprite->direct = MakeDirect(pixels, width, height, stride);
-    if (ok && mirrored && gFlipEnabled) {
+    if (ok && mirrored && Graphics.flipEnabled) {
         int mirroredStride = (width + 1) / 2;
         auto* flipped = static_cast<uint8_t*>(
             BigAlloc(static_cast<uint32_t>(mirroredStride) * static_cast<uint32_t>(height), 0));

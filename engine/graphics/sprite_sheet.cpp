@@ -5,19 +5,35 @@
 #include <new>
 
 #include "engine/archive/chunk_reader.h"
-#include "engine/base/memory_blocks.h"
 #include "engine/archive/packed_reader.h"
+#include "engine/base/memory_blocks.h"
 #include "engine/graphics/graphics_internal.h"
 #include "engine/graphics/sprite_draw.h"
 
+using graphics_internal::Graphics;
+using graphics_internal::ReadWord;
+
+static_assert(kSheetLoanBytes >= kLzwWorkAreaSize, "the loan must hold an LZW work area");
+
 namespace {
 
-using graphics_detail::ReadWord;
+// What a sheet may cost once built, and the largest side of a sprite: beyond either it is damaged
+// data (the real sheets' sprites are at most 384 x 187 pixels, the biggest sheet costs a few MB).
+constexpr uint64_t kMaxSheetBuildBytes = 64u * 1024 * 1024;
+constexpr int kMaxSpriteSide = 2048;
 
-// Larger sheets than this are damaged data (the biggest real one unpacks to well under 1 MB).
-constexpr uint64_t kMaxSheetPixelBytes = 64u * 1024 * 1024;
-
-bool gWorkAreaLent = false;
+// What one sprite takes once SpriteBuild has made it, counting every bitmap at 32 bits a pixel
+// (as the platform layer stores them, masks too): the image and the mask, the direct form (its
+// colours, its row table, and at most one 4-byte run per two pixels of a row), and the mirrored
+// image and mask when they are made. Its working buffers are smaller and come and go.
+uint64_t SpriteBuildBytes(int width, int height, bool mirrored) {
+    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    const uint64_t runs = static_cast<uint64_t>(width + 1) / 2 * static_cast<uint64_t>(height);
+    const uint64_t pair = pixels * 4 * 2;
+    const uint64_t direct = sizeof(graphics_internal::FastSprite) + pixels * 4 +
+                            (static_cast<uint64_t>(height) + 1) * 4 + runs * 4;
+    return pair + direct + (mirrored ? pair : 0);
+}
 
 // Small-heap blocks, or large ones when the small heap is full: a sheet is worth more than the
 // heap's neatness.
@@ -76,11 +92,18 @@ SpriteSheet* SheetLoad(ResStream stream, bool mirrored) {
                 static_cast<int16_t>(v);
         }
     }
+    // The sheet is refused before anything is made when what it would take is out of reason.
+    const bool mirrors = mirrored && FlipEnabled();
     uint64_t total = 0;
-    for (uint16_t k = 0; k < count; k++)
-        total += static_cast<uint64_t>((sheet->records[k].width + 1) / 2) *
-                 static_cast<uint64_t>(sheet->records[k].height);
-    if (total > kMaxSheetPixelBytes) ok = false;
+    uint64_t cost = 0;
+    for (uint16_t k = 0; k < count && ok; k++) {
+        const Sprite& sprite = sheet->records[k];
+        if (sprite.width > kMaxSpriteSide || sprite.height > kMaxSpriteSide) ok = false;
+        total +=
+            static_cast<uint64_t>((sprite.width + 1) / 2) * static_cast<uint64_t>(sprite.height);
+        cost += SpriteBuildBytes(sprite.width, sprite.height, mirrors);
+    }
+    if (total + cost > kMaxSheetBuildBytes) ok = false;
 
     // Zeroed, so that sprites past the end of short packed data come out transparent.
     uint8_t* pixels = nullptr;
@@ -90,16 +113,16 @@ SpriteSheet* SheetLoad(ResStream stream, bool mirrored) {
         ok = pixels != nullptr;
     }
 
-    // Lend an LZW work area from the small heap when it has room for it and about 500 bytes more.
+    // Lend an LZW work area from the small heap when it has room for it and the reserve.
     void* workArea = nullptr;
-    if (ok && !gWorkAreaLent) {
-        void* trial = SmallAlloc(kSheetWorkAreaTrial);
+    if (ok && !Graphics.sheetWorkAreaLent) {
+        void* trial = SmallAlloc(kSheetLoanBytes + kSheetHeapReserve);
         if (trial) {
             SmallFree(trial);
-            workArea = SmallAlloc(kSheetWorkAreaLoan);
+            workArea = SmallAlloc(kSheetLoanBytes);
             if (workArea) {
                 PackLendWorkArea(workArea);
-                gWorkAreaLent = true;
+                Graphics.sheetWorkAreaLent = true;
             }
         }
     }
@@ -133,7 +156,7 @@ SpriteSheet* SheetLoad(ResStream stream, bool mirrored) {
     if (workArea) {
         PackLendWorkArea(nullptr);
         SmallFree(workArea);
-        gWorkAreaLent = false;
+        Graphics.sheetWorkAreaLent = false;
     }
     if (!ok) {
         SheetFree(sheet);

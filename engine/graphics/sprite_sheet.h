@@ -9,9 +9,13 @@
 
 #include "engine/archive/resource_stream.h"
 
+// The packed pixels are unpacked in pieces of this size.
 constexpr uint32_t kSheetReadPiece = 32767;
-constexpr uint32_t kSheetWorkAreaTrial = 15556;
-constexpr uint32_t kSheetWorkAreaLoan = 15044;
+// A load lends the packed reader an LZW work area of kSheetLoanBytes from the small-block heap
+// when the heap has room for it and kSheetHeapReserve bytes more (a trial allocation of both
+// tells), so that the loan never takes the heap's last bytes; else the reader allocates its own.
+constexpr uint32_t kSheetLoanBytes = 15044;
+constexpr uint32_t kSheetHeapReserve = 512;
 
 struct Sprite {
     HBITMAP image = nullptr;  // the picture, transparent pixels black
@@ -34,7 +38,9 @@ struct SpriteSheet {
 };
 
 // Loads the named sheet; null on failure. With `mirrored` (the frame scripts' mirror request) every
-// sprite also gets its mirrored pair, when the flip-enable flag is on.
+// sprite also gets its mirrored pair, when the flip-enable flag is on. A sheet with a sprite wider
+// or taller than 2,048 pixels, or one whose bitmaps (mirrored pairs included) and pixels would
+// take more than 64 MB once built, is damaged and fails before anything is made.
 SpriteSheet* SheetLoad(const char* name, bool mirrored = false);
 // The same from an open resource, which is left open.
 SpriteSheet* SheetLoad(ResStream stream, bool mirrored = false);

@@ -7,56 +7,22 @@
 
 #include "engine/graphics/graphics_internal.h"
 
-DrawState Draw;
+using graphics_internal::Graphics;
+using graphics_internal::SurfaceRecord;
 
 namespace {
 
-struct SurfaceRecord {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ previous = nullptr;  // the DC's own bitmap, put back before the DC is deleted
-    uint32_t* bits = nullptr;    // the pixels, when the bitmap lets us at them (top row first)
-};
-
-SurfaceRecord gSurfaces[3];
-bool gOpen = false;
-bool gClipApplied = false;
-bool gDirectAccess = true;
-
-HWND gDrawWindow = nullptr;
-int gWindowWidth = 0;
-int gWindowHeight = 0;
-HDC gPresentDC = nullptr;
-PresentObserver gPresentObserver = nullptr;
-
-HDC gScratchDC = nullptr;
-
-constexpr ColorEntry kBuiltInColors[16] = {
-    {0, 0, 0},    {0, 0, 128},     {0, 128, 0},     {0, 128, 128},   {128, 0, 0}, {128, 0, 128},
-    {128, 64, 0}, {192, 192, 192}, {128, 128, 128}, {0, 0, 255},     {0, 255, 0}, {0, 255, 255},
-    {255, 0, 0},  {255, 0, 255},   {255, 255, 0},   {255, 255, 255},
-};
-
-const ColorEntry* gColorTable = kBuiltInColors;
-
 SurfaceRecord* Record(Surface surface) {
     int index = static_cast<int>(surface);
-    if (index < 0 || index > 2) return nullptr;
-    return &gSurfaces[index];
+    if (index < 0 || index >= graphics_internal::SurfaceSet::kCount) return nullptr;
+    return &Graphics.surfaces.records[index];
 }
 
 // The surfaces are 32-bit device-independent sections when the system gives them, so that
 // sprites and copies between surfaces can work on the pixels directly; else bitmaps compatible
 // with the screen, or plain 32-bit colour bitmaps without one (tools and tests).
 HBITMAP CreateSceneBitmap(HDC screen, uint32_t** bits) {
-    BITMAPINFO info;
-    std::memset(&info, 0, sizeof info);
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kSceneWidth;
-    info.bmiHeader.biHeight = -kSceneHeight;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = graphics_internal::TopDown32Info(kSceneWidth, kSceneHeight);
     void* pixels = nullptr;
     HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
     if (section && pixels) {
@@ -94,7 +60,7 @@ bool SurfacesOpen(int mode) {
 
     HDC screen = GetDC(nullptr);
     bool complete = true;
-    for (SurfaceRecord& s : gSurfaces) {
+    for (SurfaceRecord& s : Graphics.surfaces.records) {
         s.dc = CreateCompatibleDC(screen);
         s.bitmap = CreateSceneBitmap(screen, &s.bits);
         if (!s.dc || !s.bitmap) {
@@ -113,10 +79,10 @@ bool SurfacesOpen(int mode) {
         SurfacesClose();
         return false;
     }
-    gOpen = true;
+    Graphics.surfaces.open = true;
 
     Draw.clip = ClipRectangle{};
-    gClipApplied = false;
+    Graphics.surfaces.clipApplied = false;
     Draw.target = Surface::Composite;
     Draw.source = Surface::Front;
     Draw.colors = ColorPair{};
@@ -128,89 +94,90 @@ bool SurfacesOpen(int mode) {
         FillWhole(s);
     }
     Draw.source = Draw.target = Surface::Front;
-    graphics_detail::TextSurfacesOpened();
+    graphics_internal::TextSurfacesOpened();
     return true;
 }
 
 void SurfacesClose() {
-    graphics_detail::DeleteScratchDC();
-    for (SurfaceRecord& s : gSurfaces) {
+    graphics_internal::DeleteScratchDC();
+    for (SurfaceRecord& s : Graphics.surfaces.records) {
         if (s.dc && s.previous) SelectObject(s.dc, s.previous);
         if (s.dc) DeleteDC(s.dc);
         if (s.bitmap) DeleteObject(s.bitmap);
         s = SurfaceRecord{};
     }
-    gOpen = false;
-    gClipApplied = false;
+    Graphics.surfaces.open = false;
+    Graphics.surfaces.clipApplied = false;
 }
 
 bool SurfacesAreOpen() {
-    return gOpen;
+    return Graphics.surfaces.open;
 }
 
 HDC SurfaceDC(Surface surface) {
     SurfaceRecord* r = Record(surface);
-    return r && gOpen ? r->dc : nullptr;
+    return r && Graphics.surfaces.open ? r->dc : nullptr;
 }
 
 HBITMAP SurfaceBitmap(Surface surface) {
     SurfaceRecord* r = Record(surface);
-    return r && gOpen ? r->bitmap : nullptr;
+    return r && Graphics.surfaces.open ? r->bitmap : nullptr;
 }
 
 void SurfacesSetDrawWindow(HWND window) {
-    gDrawWindow = window;
+    Graphics.presentation.window = window;
 }
 HWND SurfacesDrawWindow() {
-    return gDrawWindow;
+    return Graphics.presentation.window;
 }
 
 void SurfacesSetWindowSize(int width, int height) {
-    gWindowWidth = width;
-    gWindowHeight = height;
+    Graphics.presentation.windowWidth = width;
+    Graphics.presentation.windowHeight = height;
 }
 
 POINT ScenePresentOffset() {
+    const auto& presentation = Graphics.presentation;
     POINT p = {0, 0};
-    if (gWindowWidth != 0 && gWindowHeight != 0) {
-        p.x = (gWindowWidth - kSceneWidth) / 2;
-        p.y = (gWindowHeight - kSceneHeight) / 2;
+    if (presentation.windowWidth != 0 && presentation.windowHeight != 0) {
+        p.x = (presentation.windowWidth - kSceneWidth) / 2;
+        p.y = (presentation.windowHeight - kSceneHeight) / 2;
     }
     return p;
 }
 
 void SurfacesSetDirectAccess(bool on) {
-    gDirectAccess = on;
+    Graphics.surfaces.directAccess = on;
 }
 bool SurfacesDirectAccess() {
-    return gDirectAccess;
+    return Graphics.surfaces.directAccess;
 }
 
 void SurfacesSetPresentDC(HDC dc) {
-    gPresentDC = dc;
+    Graphics.presentation.dc = dc;
 }
 void SurfacesSetPresentObserver(PresentObserver observer) {
-    gPresentObserver = observer;
+    Graphics.presentation.observer = observer;
 }
 
 // ---- Colours ---------------------------------------------------------------------------------
 
 const ColorEntry* CurrentColorTable() {
-    return gColorTable;
+    return Graphics.colors.table;
 }
 
 COLORREF ColorRGB(uint8_t value) {
-    const ColorEntry& e = gColorTable[value & 15];
+    const ColorEntry& e = Graphics.colors.table[value & 15];
     return RGB(e.red, e.green, e.blue);
 }
 
 HBRUSH FillBrush(uint8_t value) {
     if (value < 16) return CreateSolidBrush(ColorRGB(value));
     struct {
-        graphics_detail::Dib16 dib;
+        graphics_internal::Dib16 dib;
         uint8_t rows[8][4];
     } packed;
-    graphics_detail::InitDib16(&packed.dib, 8, 8, false);
+    graphics_internal::InitDib16(&packed.dib, 8, 8, false);
     uint8_t high = value >> 4, low = value & 15;
     uint8_t evenRow = static_cast<uint8_t>(high << 4 | low);
     uint8_t oddRow = static_cast<uint8_t>(low << 4 | high);
@@ -224,7 +191,7 @@ HBRUSH FillBrush(uint8_t value) {
 
 void CopyRect(int x, int y, int w, int h) {
     if (Draw.source == Draw.target || w <= 0 || h <= 0) return;
-    int left = graphics_detail::FloorDiv8(x) * 8;
+    int left = graphics_internal::FloorDiv8(x) * 8;
     w += x - left;
     x = left;
     w = (w + 7) / 8 * 8;
@@ -232,18 +199,18 @@ void CopyRect(int x, int y, int w, int h) {
         PresentRect(x, y, w, h);
         return;
     }
-    uint32_t* from = graphics_detail::SurfaceBits(Draw.source);
-    uint32_t* to = graphics_detail::SurfaceBits(Draw.target);
-    if (from && to && !gClipApplied) {
+    uint32_t* from = graphics_internal::SurfaceBits(Draw.source);
+    uint32_t* to = graphics_internal::SurfaceBits(Draw.target);
+    if (from && to && !Graphics.surfaces.clipApplied) {
         // The same pixels the raster copy would move, row by row.
         int x0 = std::max(x, 0), y0 = std::max(y, 0);
         int x1 = std::min(x + w, kSceneWidth), y1 = std::min(y + h, kSceneHeight);
         if (x1 > x0 && y1 > y0) {
             GdiFlush();
             for (int row = y0; row < y1; row++)
-                graphics_detail::CopyPixels(to + row * kSceneWidth + x0,
-                                            from + row * kSceneWidth + x0,
-                                            static_cast<size_t>(x1 - x0));
+                graphics_internal::CopyPixels(to + row * kSceneWidth + x0,
+                                              from + row * kSceneWidth + x0,
+                                              static_cast<size_t>(x1 - x0));
         }
     } else {
         HDC src = SurfaceDC(Draw.source), dst = SurfaceDC(Draw.target);
@@ -257,52 +224,53 @@ void PresentRect(int x, int y, int w, int h) {
     if (Draw.target != Surface::Front || w <= 0 || h <= 0) return;
     HDC src = SurfaceDC(Draw.source);
     if (!src) return;
-    if (gPresentObserver) gPresentObserver(x, y, w, h);
+    const auto& presentation = Graphics.presentation;
+    if (presentation.observer) presentation.observer(x, y, w, h);
     POINT offset = ScenePresentOffset();
-    HDC dc = gPresentDC;
+    HDC dc = presentation.dc;
     bool release = false;
     if (!dc) {
-        if (!gDrawWindow) return;
-        dc = GetDC(gDrawWindow);
+        if (!presentation.window) return;
+        dc = GetDC(presentation.window);
         release = true;
     }
     if (!dc) return;
     BitBlt(dc, x + offset.x, y + offset.y, w, h, src, x, y, SRCCOPY);
-    if (release) ReleaseDC(gDrawWindow, dc);
+    if (release) ReleaseDC(presentation.window, dc);
 }
 
 void SetClip(bool on) {
-    if (!on && !gClipApplied) return;
-    if (!gOpen) return;
+    if (!on && !Graphics.surfaces.clipApplied) return;
+    if (!Graphics.surfaces.open) return;
     HRGN region =
         on ? CreateRectRgn(Draw.clip.left, Draw.clip.top, Draw.clip.right + 1, Draw.clip.bottom + 1)
            : CreateRectRgn(0, 0, kSceneWidth, kSceneHeight);
     if (!region) return;
-    for (SurfaceRecord& s : gSurfaces) SelectClipRgn(s.dc, region);
+    for (SurfaceRecord& s : Graphics.surfaces.records) SelectClipRgn(s.dc, region);
     DeleteObject(region);
-    gClipApplied = on;
+    Graphics.surfaces.clipApplied = on;
 }
 
 // ---- Shared helpers ----------------------------------------------------------------------------
 
-namespace graphics_detail {
+namespace graphics_internal {
 
 uint32_t* SurfaceBits(Surface surface) {
     SurfaceRecord* r = Record(surface);
-    return r && gOpen && gDirectAccess ? r->bits : nullptr;
+    return r && Graphics.surfaces.open && Graphics.surfaces.directAccess ? r->bits : nullptr;
 }
 
 bool ClipApplied() {
-    return gClipApplied;
+    return Graphics.surfaces.clipApplied;
 }
 
 void SetColorTable(const ColorEntry* table) {
-    gColorTable = table ? table : kBuiltInColors;
+    Graphics.colors.table = table ? table : kBuiltInColors;
 }
 
 void FillDibColors(RGBQUAD* out, bool blackZero) {
     for (int i = 0; i < 16; i++) {
-        const ColorEntry& e = gColorTable[i];
+        const ColorEntry& e = Graphics.colors.table[i];
         out[i] = RGBQUAD{e.blue, e.green, e.red, 0};
     }
     if (blackZero) out[0] = RGBQUAD{0, 0, 0, 0};
@@ -321,13 +289,36 @@ void InitDib16(Dib16* dib, int width, int height, bool blackZero) {
 }
 
 HDC ScratchDC() {
-    if (!gScratchDC) gScratchDC = CreateCompatibleDC(SurfaceDC(Surface::Front));
-    return gScratchDC;
+    HDC& scratch = Graphics.surfaces.scratch;
+    if (!scratch) scratch = CreateCompatibleDC(SurfaceDC(Surface::Front));
+    return scratch;
 }
 
 void DeleteScratchDC() {
-    if (gScratchDC) DeleteDC(gScratchDC);
-    gScratchDC = nullptr;
+    HDC& scratch = Graphics.surfaces.scratch;
+    if (scratch) DeleteDC(scratch);
+    scratch = nullptr;
+}
+
+void CopyBetween(Surface source, Surface target, int x, int y, int w, int h) {
+    const Surface savedSource = Draw.source, savedTarget = Draw.target;
+    Draw.source = source;
+    Draw.target = target;
+    CopyRect(x, y, w, h);
+    Draw.source = savedSource;
+    Draw.target = savedTarget;
+}
+
+BITMAPINFO TopDown32Info(int width, int height) {
+    BITMAPINFO info;
+    std::memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
 }
 
 HBITMAP CreateColorBitmap(const BITMAPINFO* info, const void* bits, int width, int height) {
@@ -347,4 +338,4 @@ HBITMAP CreateBlankColorBitmap(int width, int height) {
     return CreateBitmap(width, height, 1, 32, nullptr);
 }
 
-}  // namespace graphics_detail
+}  // namespace graphics_internal

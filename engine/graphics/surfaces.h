@@ -37,23 +37,31 @@ struct ColorEntry {
     uint8_t red = 0, green = 0, blue = 0;
 };
 
-// ---- Process-wide drawing state ----------------------------------------------------------------
+// ---- Process-wide drawing state ---------------------------------------------------------------
+
 struct DrawState {
-    Surface source = Surface::Front;     // source of CopyRect and of region saves
-    Surface target = Surface::Composite; // destination of every primitive and of CopyRect
+    Surface source = Surface::Front;      // source of CopyRect and of region saves
+    Surface target = Surface::Composite;  // destination of every primitive and of CopyRect
     ClipRectangle clip;
     ColorPair colors;
-    bool fill = true;                // rectangles are filled (on after set-up)
-    uint8_t textColor = 0;           // colour value of text
-    bool permanentDrawing = false;   // frame-script drawings are not erased at frame end
-    bool fullRefresh = false;        // a frame script asked for the whole scene at the end of its page
+    bool fill = true;               // rectangles are filled (on after set-up)
+    uint8_t textColor = 0;          // colour value of text
+    bool permanentDrawing = false;  // frame-script drawings are not erased at frame end
+    bool fullRefresh = false;       // a frame script asked for the whole scene at page end
 };
 extern DrawState Draw;
 
-// ---- Surfaces
-// ------------------------------------------------------------------------------------ Mode 0 or 2
-// (the 16-colour mode); anything else fails. Creates the three surfaces, resets the drawing state
-// and clears the surfaces to colour 0. Returns with Draw.source = Draw.target = front.
+// Returns the whole drawing layer to its state at process start: frees what it holds (the
+// surfaces, the update pool, the palettes, the tiled picture, the dialog font), forgets the window,
+// its size and the present DC and observer, and gives Draw and every other field its start value.
+// For tests and tools; nothing of the other layers is touched (sheets belong to their callers).
+void ResetDrawState();
+
+// ---- Surfaces ---------------------------------------------------------------------------------
+
+// Mode 0 or 2 (the 16-colour mode); anything else fails. Creates the three surfaces, resets the
+// drawing state and clears the surfaces to colour 0. Returns with Draw.source = Draw.target =
+// front.
 bool SurfacesOpen(int mode);
 void SurfacesClose();
 bool SurfacesAreOpen();
@@ -81,9 +89,9 @@ bool SurfacesDirectAccess();
 using PresentObserver = void (*)(int x, int y, int w, int h);
 void SurfacesSetPresentObserver(PresentObserver observer);
 
-// ---- Colours
-// ------------------------------------------------------------------------------------- The current
-// colour table: the built-in 16 colours until a palette is applied (palette.h).
+// ---- Colours ----------------------------------------------------------------------------------
+
+// The current colour table: the built-in 16 colours until a palette is applied (palette.h).
 const ColorEntry* CurrentColorTable();
 // The colour of a colour value: entry (value mod 16) of the current colour table.
 COLORREF ColorRGB(uint8_t value);
@@ -92,11 +100,11 @@ COLORREF ColorRGB(uint8_t value);
 // deletes it.
 HBRUSH FillBrush(uint8_t value);
 
-// ---- Copies and clipping
-// ------------------------------------------------------------------------- Copies (x, y, w, h)
-// from Draw.source to Draw.target, widened to whole 8-pixel columns. Nothing for the same surface or
-// an empty rectangle. A copy to the front surface changes nothing there: the source rectangle is
-// shown on the window instead.
+// ---- Copies and clipping ----------------------------------------------------------------------
+
+// Copies (x, y, w, h) from Draw.source to Draw.target, widened to whole 8-pixel columns. Nothing
+// for the same surface or an empty rectangle. A copy to the front surface changes nothing there:
+// the source rectangle is shown on the window instead.
 void CopyRect(int x, int y, int w, int h);
 // Shows a scene rectangle of Draw.source on the window; nothing unless Draw.target is the front
 // surface.

@@ -7,27 +7,29 @@
 #include "engine/graphics/graphics_internal.h"
 #include "engine/graphics/surfaces.h"
 
+using graphics_internal::Graphics;
+
 namespace {
 
-bool gFontCreated = false;
-HFONT gFont = nullptr;
+constexpr char kFontFile[] = "QUILO.FON";
 
 void SelectIntoSurfaces() {
-    if (!gFont) return;
+    if (!Graphics.font.handle) return;
     for (Surface s : {Surface::Front, Surface::Composite, Surface::Background})
-        if (HDC dc = SurfaceDC(s)) SelectObject(dc, gFont);
+        if (HDC dc = SurfaceDC(s)) SelectObject(dc, Graphics.font.handle);
 }
 
 }  // namespace
 
 int DialogFontGet(const char* name) {
-    if (!gFontCreated) {
-        gFontCreated = true;
+    auto& font = Graphics.font;
+    if (!font.created) {
+        font.created = true;
         // The font file is optional: without it the closest match to these values is used.
-        AddFontResourceA("QUILO.FON");
-        gFont = CreateFontA(kDialogFontHeight, 8, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
-                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                            VARIABLE_PITCH | FF_MODERN, "Quillon Dialog");
+        font.resourceAdded = AddFontResourceA(kFontFile) > 0;
+        font.handle = CreateFontA(kDialogFontHeight, 8, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
+                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                  VARIABLE_PITCH | FF_MODERN, "Quillon Dialog");
         // Every surface gets it, so text is in this font whichever surface is the target.
         SelectIntoSurfaces();
     }
@@ -55,8 +57,17 @@ void DrawTextLine(const char* text, int x, int y) {
     PresentRect(x, y, 8 * length, kTextLineHeight);
 }
 
-namespace graphics_detail {
+namespace graphics_internal {
+
 void TextSurfacesOpened() {
     SelectIntoSurfaces();
 }
-}  // namespace graphics_detail
+
+void DeleteDialogFont() {
+    auto& font = Graphics.font;
+    if (font.handle) DeleteObject(font.handle);
+    if (font.resourceAdded) RemoveFontResourceA(kFontFile);
+    font = DialogFont{};
+}
+
+}  // namespace graphics_internal

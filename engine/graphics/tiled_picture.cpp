@@ -1,31 +1,27 @@
 // The tiled picture: one bitmap built from a sheet's tiles by the "BMP:MTX:" map, shown through a
 // view offset that can be panned tile by tile.
+#include "engine/graphics/tiled_picture.h"
+
 #include <algorithm>
 #include <cstdint>
 
 #include "engine/archive/chunk_reader.h"
 #include "engine/base/memory_blocks.h"
 #include "engine/graphics/graphics_internal.h"
-#include "engine/graphics/primitives.h"
 #include "engine/graphics/sprite_draw.h"
 #include "engine/graphics/surfaces.h"
 
 namespace {
 
-using graphics_detail::ReadWord;
+using graphics_internal::ReadWord;
 
 // Bitmaps above this size on a side are damaged maps, not pictures.
 constexpr int64_t kMaxPictureSide = 32767;
 // The view offset is not limited, but it must not overflow.
 constexpr int64_t kMaxOffset = 1 << 30;
 
-struct TiledPicture {
-    HBITMAP bitmap = nullptr;
-    int width = 0, height = 0;
-    int tileWidth = 0, tileHeight = 0;
-    int viewX = 0, viewY = 0;
-};
-TiledPicture gPicture;
+// The picture's part of the layer's record.
+graphics_internal::TiledPicture& g_picture = graphics_internal::Graphics.picture;
 
 // Reads the tile map; null when it is missing or no memory.
 uint16_t* ReadTileMap(const char* name, uint16_t* cols, uint16_t* rows) {
@@ -62,10 +58,10 @@ bool TiledPictureLoad(const char* name) {
     int64_t width = static_cast<int64_t>(cols) * tw, height = static_cast<int64_t>(rows) * th;
     HBITMAP bitmap = nullptr;
     if (width <= kMaxPictureSide && height <= kMaxPictureSide)
-        bitmap = graphics_detail::CreateBlankColorBitmap(static_cast<int>(width),
-                                                         static_cast<int>(height));
+        bitmap = graphics_internal::CreateBlankColorBitmap(static_cast<int>(width),
+                                                           static_cast<int>(height));
     HDC pictureDC = bitmap ? CreateCompatibleDC(SurfaceDC(Surface::Front)) : nullptr;
-    HDC scratch = graphics_detail::ScratchDC();
+    HDC scratch = graphics_internal::ScratchDC();
     if (!bitmap || !pictureDC || !scratch) {
         if (pictureDC) DeleteDC(pictureDC);
         if (bitmap) DeleteObject(bitmap);
@@ -89,22 +85,22 @@ bool TiledPictureLoad(const char* name) {
     DeleteDC(pictureDC);
     SheetRelease(sheet);
     BigFree(tiles);
-    gPicture =
-        TiledPicture{bitmap, static_cast<int>(width), static_cast<int>(height), tw, th, 0, 0};
+    g_picture = graphics_internal::TiledPicture{
+        bitmap, static_cast<int>(width), static_cast<int>(height), tw, th, 0, 0};
     return true;
 }
 
 void TiledPictureDraw(int x, int y, int w, int h) {
     HDC target = SurfaceDC(Draw.target);
-    HDC scratch = graphics_detail::ScratchDC();
-    if (!gPicture.bitmap || !target || !scratch) return;
+    HDC scratch = graphics_internal::ScratchDC();
+    if (!g_picture.bitmap || !target || !scratch) return;
     // Only the part of the view that lies on the picture is copied; the rest of the target stays.
-    int left = std::max(gPicture.viewX, 0), top = std::max(gPicture.viewY, 0);
-    int right = std::min(gPicture.viewX + w, gPicture.width);
-    int bottom = std::min(gPicture.viewY + h, gPicture.height);
+    int left = std::max(g_picture.viewX, 0), top = std::max(g_picture.viewY, 0);
+    int right = std::min(g_picture.viewX + w, g_picture.width);
+    int bottom = std::min(g_picture.viewY + h, g_picture.height);
     if (right > left && bottom > top) {
-        HGDIOBJ previous = SelectObject(scratch, gPicture.bitmap);
-        BitBlt(target, x + left - gPicture.viewX, y + top - gPicture.viewY, right - left,
+        HGDIOBJ previous = SelectObject(scratch, g_picture.bitmap);
+        BitBlt(target, x + left - g_picture.viewX, y + top - g_picture.viewY, right - left,
                bottom - top, scratch, left, top, SRCCOPY);
         SelectObject(scratch, previous);
     }
@@ -112,33 +108,33 @@ void TiledPictureDraw(int x, int y, int w, int h) {
 }
 
 void TiledPicturePan(int direction, int count) {
-    if (!gPicture.bitmap) return;
-    int64_t x = gPicture.viewX, y = gPicture.viewY;
+    if (!g_picture.bitmap) return;
+    int64_t x = g_picture.viewX, y = g_picture.viewY;
     switch (direction) {
         case 0:
-            y -= static_cast<int64_t>(count) * gPicture.tileHeight;
+            y -= static_cast<int64_t>(count) * g_picture.tileHeight;
             break;
         case 1:
-            y += static_cast<int64_t>(count) * gPicture.tileHeight;
+            y += static_cast<int64_t>(count) * g_picture.tileHeight;
             break;
         case 2:
-            x -= static_cast<int64_t>(count) * gPicture.tileWidth;
+            x -= static_cast<int64_t>(count) * g_picture.tileWidth;
             break;
         case 3:
-            x += static_cast<int64_t>(count) * gPicture.tileWidth;
+            x += static_cast<int64_t>(count) * g_picture.tileWidth;
             break;
         default:
             return;
     }
-    gPicture.viewX = static_cast<int>(std::clamp(x, -kMaxOffset, kMaxOffset));
-    gPicture.viewY = static_cast<int>(std::clamp(y, -kMaxOffset, kMaxOffset));
+    g_picture.viewX = static_cast<int>(std::clamp(x, -kMaxOffset, kMaxOffset));
+    g_picture.viewY = static_cast<int>(std::clamp(y, -kMaxOffset, kMaxOffset));
 }
 
 void TiledPictureFree() {
-    if (gPicture.bitmap) DeleteObject(gPicture.bitmap);
-    gPicture = TiledPicture{};
+    if (g_picture.bitmap) DeleteObject(g_picture.bitmap);
+    g_picture = graphics_internal::TiledPicture{};
 }
 
 bool TiledPictureExists() {
-    return gPicture.bitmap != nullptr;
+    return g_picture.bitmap != nullptr;
 }

@@ -8,18 +8,16 @@
 
 #include "engine/graphics/graphics_internal.h"
 
+using graphics_internal::ListIndex;
+using graphics_internal::PoolBlock;
+
 namespace {
 
-struct PoolBlock {
-    PoolBlock* next = nullptr;
-    UpdateRect* records = nullptr;
-    int count = 0;
-};
+// The pool's part of the layer's record.
+graphics_internal::UpdatePool& g_pool = graphics_internal::Graphics.updates;
 
-PoolBlock* gBlocks = nullptr;
-UpdateRect* gFree = nullptr;
-UpdateRect* gHeads[kUpdateListHeads] = {};
-int gLengths[kUpdateListHeads] = {};  // records in each list, so a merge walk needs no count
+constexpr int kIndexCapacity = ListIndex::kCapacity;
+constexpr int kIndexBlock = ListIndex::kBlock;
 
 bool GrowPool(int n) {
     n = (n + kUpdatePoolGrowth - 1) / kUpdatePoolGrowth * kUpdatePoolGrowth;
@@ -32,11 +30,11 @@ bool GrowPool(int n) {
         return false;
     }
     block->count = n;
-    block->next = gBlocks;
-    gBlocks = block;
+    block->next = g_pool.blocks;
+    g_pool.blocks = block;
     for (int i = 0; i < n; i++) {
-        block->records[i].next = gFree;
-        gFree = &block->records[i];
+        block->records[i].next = g_pool.free;
+        g_pool.free = &block->records[i];
     }
     return true;
 }
@@ -49,54 +47,38 @@ bool Matches(const UpdateRect* head, Surface source, Surface destination, int de
 // The list of that key, else (when `create`) the first empty head; -1 when there is none.
 int FindHead(Surface source, Surface destination, int delay, bool create) {
     for (int i = 0; i < kUpdateListHeads; i++)
-        if (Matches(gHeads[i], source, destination, delay)) return i;
+        if (Matches(g_pool.heads[i], source, destination, delay)) return i;
     if (!create) return -1;
     for (int i = 0; i < kUpdateListHeads; i++)
-        if (!gHeads[i]) return i;
+        if (!g_pool.heads[i]) return i;
     return -1;
 }
-
-// Each list keeps a copy of its records' bounds in arrays, in list order from the tail (index 0)
-// to the head (the last index), so that the merge walk tests eight records at a time instead of
-// following links. A list that grows beyond the arrays is walked through its links until it is
-// emptied.
-constexpr int kIndexCapacity = 128;
-constexpr int kIndexBlock = 8;
 
 // Every record lies inside the scene (QueueUpdate cuts to it), so columns, rows and areas fit 16
 // bits, and so does a bounding area minus a record's own area (never negative).
 static_assert(kSceneWidth / 8 * kSceneHeight + kUpdateMergeWaste <= 0xFFFF);
 
-struct ListIndex {
-    int count = 0;
-    bool overflow = false;
-    uint16_t left[kIndexCapacity], top[kIndexCapacity], right[kIndexCapacity],
-        bottom[kIndexCapacity], area[kIndexCapacity];
-    UpdateRect* records[kIndexCapacity];
-};
-ListIndex gIndex[kUpdateListHeads];
-
 void ClearIndex(int head) {
-    gIndex[head].count = 0;
-    gIndex[head].overflow = false;
+    g_pool.index[head].count = 0;
+    g_pool.index[head].overflow = false;
 }
 
 void ReleaseList(int head) {
-    UpdateRect* r = gHeads[head];
+    UpdateRect* r = g_pool.heads[head];
     while (r) {
         UpdateRect* next = r->next;
-        r->next = gFree;
-        gFree = r;
+        r->next = g_pool.free;
+        g_pool.free = r;
         r = next;
     }
-    gHeads[head] = nullptr;
-    gLengths[head] = 0;
+    g_pool.heads[head] = nullptr;
+    g_pool.lengths[head] = 0;
     ClearIndex(head);
 }
 
 // Pixel x and width to 8-pixel columns: the column holding x, and enough columns to reach x + w.
 void ToColumns(int x, int w, int* column, int* columns) {
-    *column = graphics_detail::FloorDiv8(x);
+    *column = graphics_internal::FloorDiv8(x);
     *columns = (w + (x - *column * 8) + 7) / 8;
 }
 
@@ -150,7 +132,7 @@ int FindMerge(const ListIndex& index, const Bounds& b, int from, int to) {
 // The merge walk over the arrays: the same records compared in the same order as the walk
 // along the links below, which it replaces while the list fits the arrays.
 void MergeIndexed(int head, Bounds* b) {
-    ListIndex& index = gIndex[head];
+    ListIndex& index = g_pool.index[head];
     int next = index.count - 1;  // the next index the walk compares
     while (index.count > 0) {
         // Round the list once from `next`: down to the tail, then from the head back to `next`.
@@ -164,10 +146,10 @@ void MergeIndexed(int head, Bounds* b) {
         if (found + 1 < index.count)
             index.records[found + 1]->next = r->next;
         else
-            gHeads[head] = r->next;
-        r->next = gFree;
-        gFree = r;
-        gLengths[head]--;
+            g_pool.heads[head] = r->next;
+        r->next = g_pool.free;
+        g_pool.free = r;
+        g_pool.lengths[head]--;
         int after = index.count - found - 1;
         std::copy_n(index.left + found + 1, after, index.left + found);
         std::copy_n(index.top + found + 1, after, index.top + found);
@@ -183,25 +165,25 @@ void MergeIndexed(int head, Bounds* b) {
 // Walks the list round and round, merging records into `b`, until every remaining record has
 // been compared with the rectangle as it stands after the last merge.
 void MergeLinked(int head, Bounds* b) {
-    int remaining = gLengths[head];
+    int remaining = g_pool.lengths[head];
     int sinceMerge = 0;
     UpdateRect* prev = nullptr;
-    UpdateRect* r = gHeads[head];
+    UpdateRect* r = g_pool.heads[head];
     while (remaining > 0 && sinceMerge < remaining) {
         if (!r) {
             prev = nullptr;
-            r = gHeads[head];
+            r = g_pool.heads[head];
         }
         UpdateRect* next = r->next;
         if (Merges(*b, r->column, r->y, r->column + r->columns, r->y + r->height, r->area, b)) {
             if (prev)
                 prev->next = next;
             else
-                gHeads[head] = next;
-            r->next = gFree;
-            gFree = r;
+                g_pool.heads[head] = next;
+            r->next = g_pool.free;
+            g_pool.free = r;
             remaining--;
-            gLengths[head]--;
+            g_pool.lengths[head]--;
             sinceMerge = 0;
         } else {
             sinceMerge++;
@@ -215,7 +197,7 @@ void MergeLinked(int head, Bounds* b) {
 void MergeAndInsert(int head, UpdateRect* fresh) {
     Bounds b{fresh->column, fresh->y, fresh->column + fresh->columns, fresh->y + fresh->height,
              fresh->area};
-    ListIndex& index = gIndex[head];
+    ListIndex& index = g_pool.index[head];
     if (index.overflow)
         MergeLinked(head, &b);
     else
@@ -225,9 +207,9 @@ void MergeAndInsert(int head, UpdateRect* fresh) {
     fresh->columns = static_cast<int16_t>(b.right - b.left);
     fresh->height = static_cast<int16_t>(b.bottom - b.top);
     fresh->area = static_cast<uint16_t>(b.area);
-    fresh->next = gHeads[head];
-    gHeads[head] = fresh;
-    gLengths[head]++;
+    fresh->next = g_pool.heads[head];
+    g_pool.heads[head] = fresh;
+    g_pool.lengths[head]++;
     if (index.overflow) return;
     if (index.count == kIndexCapacity) {
         index.overflow = true;
@@ -249,15 +231,15 @@ bool UpdatePoolInit(int n) {
 }
 
 void UpdatePoolFree() {
-    while (gBlocks) {
-        PoolBlock* next = gBlocks->next;
-        delete[] gBlocks->records;
-        delete gBlocks;
-        gBlocks = next;
+    while (g_pool.blocks) {
+        PoolBlock* next = g_pool.blocks->next;
+        delete[] g_pool.blocks->records;
+        delete g_pool.blocks;
+        g_pool.blocks = next;
     }
-    gFree = nullptr;
-    std::fill(std::begin(gHeads), std::end(gHeads), nullptr);
-    std::fill(std::begin(gLengths), std::end(gLengths), 0);
+    g_pool.free = nullptr;
+    std::fill(std::begin(g_pool.heads), std::end(g_pool.heads), nullptr);
+    std::fill(std::begin(g_pool.lengths), std::end(g_pool.lengths), 0);
     for (int i = 0; i < kUpdateListHeads; i++) ClearIndex(i);
 }
 
@@ -291,9 +273,9 @@ void QueueUpdate(int x, int y, int w, int h, Surface source, Surface destination
     ToColumns(x, w, &column, &columns);
     if (columns <= 0) return;
 
-    if (!gFree && !GrowPool(kUpdatePoolGrowth)) return;
-    UpdateRect* fresh = gFree;
-    gFree = fresh->next;
+    if (!g_pool.free && !GrowPool(kUpdatePoolGrowth)) return;
+    UpdateRect* fresh = g_pool.free;
+    g_pool.free = fresh->next;
     fresh->column = static_cast<int16_t>(column);
     fresh->y = static_cast<int16_t>(y);
     fresh->columns = static_cast<int16_t>(columns);
@@ -322,7 +304,7 @@ void FlushFrameUpdates() {
         if (head < 0) continue;
         Draw.source = pair[0];
         Draw.target = pair[1];
-        for (const UpdateRect* r = gHeads[head]; r; r = r->next)
+        for (const UpdateRect* r = g_pool.heads[head]; r; r = r->next)
             CopyRect(r->column * 8, r->y, r->columns * 8, r->height);
         ReleaseList(head);
     }
@@ -330,11 +312,11 @@ void FlushFrameUpdates() {
     Draw.target = savedTarget;
     for (int i = 0; i < kUpdateListHeads; i++) {
         // A due list of a surface onto itself copies nothing; do not let it hold a head forever.
-        if (gHeads[i] && gHeads[i]->delay <= 0) {
+        if (g_pool.heads[i] && g_pool.heads[i]->delay <= 0) {
             ReleaseList(i);
             continue;
         }
-        for (UpdateRect* r = gHeads[i]; r; r = r->next) r->delay--;
+        for (UpdateRect* r = g_pool.heads[i]; r; r = r->next) r->delay--;
     }
 }
 
@@ -346,7 +328,7 @@ void DiscardUpdates(Surface source, Surface destination, int delay) {
 bool UpdatePending(int x, int y, int w, int h, Surface destination, int delay) {
     int column, columns;
     ToColumns(x, w, &column, &columns);
-    for (const UpdateRect* head : gHeads) {
+    for (const UpdateRect* head : g_pool.heads) {
         if (!head || head->destination != destination || head->delay != delay) continue;
         for (const UpdateRect* r = head; r; r = r->next) {
             if (r->column < column + columns && column < r->column + r->columns && r->y < y + h &&
@@ -364,12 +346,7 @@ void MarkDrawn(int x, int y, int w, int h) {
 }
 
 void CommitToBackground(int x, int y, int w, int h) {
-    Surface savedSource = Draw.source, savedTarget = Draw.target;
-    Draw.source = Surface::Composite;
-    Draw.target = Surface::Background;
-    CopyRect(x, y, w, h);
-    Draw.source = savedSource;
-    Draw.target = savedTarget;
+    graphics_internal::CopyBetween(Surface::Composite, Surface::Background, x, y, w, h);
 }
 
 void CommitWholeScene() {
@@ -380,28 +357,28 @@ void CommitWholeScene() {
 
 const UpdateRect* UpdateListHead(Surface source, Surface destination, int delay) {
     int head = FindHead(source, destination, delay, false);
-    return head < 0 ? nullptr : gHeads[head];
+    return head < 0 ? nullptr : g_pool.heads[head];
 }
 
 int UpdateListLength(Surface source, Surface destination, int delay) {
     int head = FindHead(source, destination, delay, false);
-    return head < 0 ? 0 : gLengths[head];
+    return head < 0 ? 0 : g_pool.lengths[head];
 }
 
 int UpdateQueuedCount() {
     int n = 0;
-    for (int length : gLengths) n += length;
+    for (int length : g_pool.lengths) n += length;
     return n;
 }
 
 int UpdateFreeCount() {
     int n = 0;
-    for (const UpdateRect* r = gFree; r; r = r->next) n++;
+    for (const UpdateRect* r = g_pool.free; r; r = r->next) n++;
     return n;
 }
 
 int UpdatePoolSize() {
     int n = 0;
-    for (const PoolBlock* b = gBlocks; b; b = b->next) n += b->count;
+    for (const PoolBlock* b = g_pool.blocks; b; b = b->next) n += b->count;
     return n;
 }

@@ -46,7 +46,8 @@ bool UpdatePending(int x, int y, int w, int h, Surface destination, int delay);
 // The update rule of frame-script drawings: show now and again next frame, and erase from the
 // composite surface after showing unless permanent drawing is on.
 void MarkDrawn(int x, int y, int w, int h);
-// Copies (x, y, w, h) from the composite to the background surface; Draw.source and Draw.target stay.
+// Copies (x, y, w, h) from the composite to the background surface; Draw.source and Draw.target
+// stay.
 void CommitToBackground(int x, int y, int w, int h);
 // Sets the full-refresh flag, commits the whole composite surface to the background and drops the
 // pending background-to-composite rectangles of this frame.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "archive_test_folder.h"
+#include "archive_fixture.h"
 #include "tools/archive_tools/chunk_builder.h"
 
 namespace {
@@ -181,7 +181,7 @@ TEST_F(Chunks, DamagedTreesFailAndPutEverythingBack) {
         {"a chunk that is not there", CloudsSheet(), "BMP:INF:", "BMP:VGA:"},
     };
     for (const Case& c : cases) {
-        ArchiveResetForTests();
+        ResetArchiveState();
         open_.clear();
         ResStream s = OpenMember("DAMAGED.BIN", c.data);
         ASSERT_NE(s, nullptr);
@@ -199,7 +199,7 @@ TEST_F(Chunks, DamagedTreesFailAndPutEverythingBack) {
         EXPECT_EQ(std::memcmp(&saved, &after, sizeof saved), 0) << c.what;
     }
     // Five levels are fine.
-    ArchiveResetForTests();
+    ResetArchiveState();
     open_.clear();
     ResStream s = OpenMember("DEEP.BIN", deep);
     EXPECT_EQ(ChunkFind(s, "AAA:BBB:CCC:DDD:EEE:", 0), 40u);

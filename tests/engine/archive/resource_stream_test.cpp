@@ -4,12 +4,17 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "archive_test_folder.h"
-#include "engine/base/memory_blocks.h"
+#include "archive_fixture.h"
+#include "engine/archive/chunk_reader.h"
+#include "engine/archive/packed_reader.h"
 #include "engine/base/hooks.h"
+#include "engine/base/memory_blocks.h"
+#include "tools/archive_tools/pack_encoders.h"
 
 namespace {
 
@@ -264,14 +269,14 @@ TEST_F(ResourceStreams, DamagedOrUnallocatableIndexMeansNoIndex) {
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }();
     for (size_t cut : {size_t{3}, size_t{10}, index.size() - 1}) {
-        ArchiveResetForTests();
+        ResetArchiveState();
         WriteFile("RESOURCE.MAP",
                   std::vector<uint8_t>(index.begin(), index.begin() + static_cast<ptrdiff_t>(cut)));
         EXPECT_EQ(ResOpen("BACKGRND.BMP", "rb"), nullptr) << "index cut to " << cut;
         EXPECT_FALSE(ArchiveHasIndex());
     }
     // The entry table cannot be allocated: treated as no index.
-    ArchiveResetForTests();
+    ResetArchiveState();
     WriteFile("RESOURCE.MAP", index);
     BigHeapSetLimit(4);
     ArchiveLoadIndex();
@@ -279,7 +284,7 @@ TEST_F(ResourceStreams, DamagedOrUnallocatableIndexMeansNoIndex) {
     EXPECT_FALSE(ArchiveHasIndex());
     EXPECT_EQ(ResOpen("BACKGRND.BMP", "rb"), nullptr);
     // The sound index is read again after a reset.
-    ArchiveResetForTests();
+    ResetArchiveState();
     ResStream s = ResOpen("BACKGRND.BMP", "rb");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(Drain(s), Bytes("bg"));
@@ -401,6 +406,176 @@ TEST_F(ResourceStreams, ALostDataFileIsRetriedThenReportedAndFoundAgainWhenBack)
     EXPECT_EQ(Drain(s), Bytes("second"));
     ResClose(s);
     EXPECT_EQ(g_hookCalls.size(), expected.size());
+}
+
+int g_resetPumps = 0;
+int g_resetHookCalls = 0;
+
+TEST_F(ResourceStreams, OneResetReturnsTheWholeLayerToItsStart) {
+    const std::vector<uint8_t> packed = archive_tools::PackChunkData(2, Bytes("abcabcabcabc"));
+    WriteArchive({{"PACKED.BIN", packed}, {"PLAIN.BIN", Bytes("plain")}});
+    const uint32_t smallBefore = SmallHeapInUse();
+    SetDataFileRetryHook([](const char*, int) { ++g_resetHookCalls; });
+    SetDataFileLostHook([](const char*) { ++g_resetHookCalls; });
+    SetInputPumpHook([] { ++g_resetPumps; });
+    void* loan = SmallAlloc(kLzwWorkAreaSize);
+    ASSERT_NE(loan, nullptr);
+    PackLendWorkArea(loan);
+
+    ResStream member = ResOpen("PLAIN.BIN", "rb");
+    ResStream chunked = ChunkOpen("PACKED.BIN");
+    ASSERT_TRUE(member && chunked);
+    const int pack = PackOpen(chunked, static_cast<uint32_t>(packed.size()));
+    ASSERT_GE(pack, 0);
+    ASSERT_EQ(PackOpen(member, 5), -1);  // "plain" has no method byte: a reason is left behind
+    ASSERT_EQ(PackOpenFault().kind, PackFaultKind::BadMethod);
+    ASSERT_TRUE(ArchiveHasIndex());
+
+    ResetArchiveState();
+
+    // Nothing that was open is open.
+    EXPECT_EQ(ResGetc(member), -1);
+    EXPECT_FALSE(ChunkIsOpen(chunked));
+    EXPECT_EQ(PackSize(pack), -1);
+    EXPECT_EQ(PackOpenFault().kind, PackFaultKind::None);
+    SmallFree(loan);  // the loan stays the lender's; everything else the layer held is freed
+    EXPECT_EQ(SmallHeapInUse(), smallBefore);
+    // The index is forgotten and read again: an archive written now is seen.
+    EXPECT_FALSE(ArchiveHasIndex());
+    WriteArchive({{"LATER.BIN", packed}});
+    std::vector<ResStream> streams;
+    for (int i = 0; i < kResStreamSlots; ++i) {
+        streams.push_back(ResOpen("LATER.BIN", "rb"));
+        EXPECT_TRUE(streams.back()) << "slot " << i << " is free again";
+    }
+    for (ResStream s : streams) ResClose(s);
+    // The loan has ended: with no large block to be had, an LZW stream cannot open.
+    ResStream again = ResOpen("LATER.BIN", "rb");
+    ASSERT_TRUE(again);
+    BigHeapSetLimit(1000);
+    EXPECT_EQ(PackOpen(again, static_cast<uint32_t>(packed.size())), -1);
+    BigHeapSetLimit(0);
+    ResClose(again);
+    // The hooks are gone; the input pump belongs to the base layer and stays.
+    g_resetHookCalls = 0;
+    std::filesystem::rename(folder_ / "RESOURCE.001", folder_ / "AWAY.001");
+    EXPECT_FALSE(ResOpen("LATER.BIN", "rb"));
+    EXPECT_EQ(g_resetHookCalls, 0);
+    g_resetPumps = 0;
+    ResGetc(nullptr);
+    EXPECT_EQ(g_resetPumps, 1);
+    SetInputPumpHook(nullptr);
+}
+
+std::vector<std::string> g_lost;
+
+// Folders where files are expected, and data files that end early: every open fails cleanly (or
+// finds the member instead of a folder), and a data file that is a folder counts as lost.
+TEST_F(ResourceStreams, FoldersAndCutDataFilesFailTheOpen) {
+    const std::vector<uint8_t> second = Counting(100, 7);
+    WriteArchive({{"FIRST.BIN", Bytes("first")}, {"SECOND.BIN", second}});
+    const auto dataSize = std::filesystem::file_size(folder_ / "RESOURCE.001");
+    const std::vector<uint8_t> data = [&] {
+        std::ifstream in(folder_ / "RESOURCE.001", std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }();
+    ASSERT_EQ(data.size(), dataSize);
+    auto cutDataFile = [&](size_t size) {
+        WriteFile("RESOURCE.001", std::vector<uint8_t>(data.begin(), data.begin() + size));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        bool firstOpens;
+        bool secondOpens;
+        bool lost;  // the lost hook was called
+    };
+    const size_t secondHeader = dataSize - second.size() - 17;
+    const Case cases[] = {
+        {"sound", [] {}, true, true, false},
+        {"the second member's data cut by one byte", [&] { cutDataFile(dataSize - 1); }, true,
+         false, false},
+        {"the second member's header cut", [&] { cutDataFile(secondHeader + 10); }, true, false,
+         false},
+        {"the data file ends where the second member starts", [&] { cutDataFile(secondHeader); },
+         true, false, false},
+        {"the data file is a folder",
+         [&] {
+             std::filesystem::remove(folder_ / "RESOURCE.001");
+             std::filesystem::create_directory(folder_ / "RESOURCE.001");
+         },
+         false, false, true},
+        {"a folder named like a member: the member is read",
+         [&] { std::filesystem::create_directory(folder_ / "SECOND.BIN"); }, true, true, false},
+    };
+    for (const Case& c : cases) {
+        ResetArchiveState();
+        std::filesystem::remove_all(folder_ / "RESOURCE.001");
+        std::filesystem::remove_all(folder_ / "SECOND.BIN");
+        WriteFile("RESOURCE.001", data);
+        c.damage();
+        g_lost.clear();
+        SetDataFileLostHook([](const char* name) { g_lost.push_back(name); });
+        ResStream first = ResOpen("FIRST.BIN", "rb");
+        EXPECT_EQ(static_cast<bool>(first), c.firstOpens) << c.what;
+        if (first) {
+            EXPECT_EQ(Drain(first), Bytes("first")) << c.what;
+        }
+        ResClose(first);
+        ResStream s = ResOpen("SECOND.BIN", "rb");
+        EXPECT_EQ(static_cast<bool>(s), c.secondOpens) << c.what;
+        if (s) {
+            EXPECT_EQ(Drain(s), second) << c.what;
+        }
+        ResClose(s);
+        EXPECT_EQ(!g_lost.empty(), c.lost) << c.what;
+    }
+}
+
+TEST_F(ResourceStreams, WithoutAnIndexAFolderIsNoFile) {
+    std::filesystem::create_directory(folder_ / "INTRO.SCR");
+    EXPECT_FALSE(ResOpen("INTRO.SCR", "rb"));
+    EXPECT_FALSE(ResOpen("intro.scr", "rb")) << "found without case, refused all the same";
+    // An index that is a folder is no index.
+    std::filesystem::create_directory(folder_ / "RESOURCE.MAP");
+    ResetArchiveState();
+    ArchiveLoadIndex();
+    EXPECT_FALSE(ArchiveHasIndex());
+}
+
+// A file the caller opened goes through the same calls as a member, index or not, and is never
+// taken for one of the archive's slots.
+TEST_F(ResourceStreams, APlainFileStreamWorksBesideTheArchive) {
+    WriteArchive({{"MEMBER.BIN", Bytes("member")}});
+    WriteFile("OWN.BIN", Bytes("own file"));
+    ResStream member = ResOpen("MEMBER.BIN", "rb");
+    ASSERT_TRUE(member);
+    ASSERT_TRUE(ArchiveHasIndex());
+    ResStream own = ResStreamFromFile(std::fopen((folder_ / "OWN.BIN").c_str(), "rb"));
+    ASSERT_TRUE(own);
+    EXPECT_NE(own, member);
+    EXPECT_EQ(ResGetc(own), 'o');
+    uint8_t buffer[3];
+    EXPECT_EQ(ResRead(buffer, 1, 3, own), 3u);
+    EXPECT_EQ(std::string(buffer, buffer + 3), "wn ");
+    EXPECT_EQ(ResTell(own), 4);
+    EXPECT_EQ(ResSeek(own, -1, 2), 0);
+    EXPECT_EQ(ResGetc(own), 'e');
+    EXPECT_EQ(ResGetc(own), -1);
+    EXPECT_NE(ResEof(own), 0);
+    EXPECT_EQ(Drain(member), Bytes("member")) << "the member's slot is untouched";
+    EXPECT_EQ(ResClose(own), 0);
+    EXPECT_EQ(ResClose(member), 0);
+    // No file is no stream; a stream that is none fails every call.
+    ResStream none = ResStreamFromFile(nullptr);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(ResGetc(none), -1);
+    EXPECT_EQ(ResRead(buffer, 1, 1, none), 0u);
+    EXPECT_EQ(ResSeek(none, 0, 0), -1);
+    EXPECT_EQ(ResTell(none), -1);
+    EXPECT_NE(ResEof(none), 0);
+    EXPECT_EQ(ResClose(none), -1);
 }
 
 }  // namespace

@@ -1,11 +1,7 @@
 #include "graphics_fixture.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <random>
-
-#include "engine/base/memory_blocks.h"
 #include "engine/archive/resource_stream.h"
+#include "engine/base/memory_blocks.h"
 #include "engine/graphics/graphics.h"
 #include "tools/archive_tools/chunk_builder.h"
 
@@ -76,37 +72,17 @@ ArchiveMember PaletteMember(const std::string& name,
     return ArchiveMember{name, BuildChunks({Container("PAL:", {Leaf("VGA:", vga)})})};
 }
 
-std::filesystem::path FreshTempDir(const std::string& tag) {
-    static std::atomic<int> counter{0};
-    const char* base = std::getenv("TIDE_TEST_TMP");
-    std::filesystem::path root =
-        base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "x";
-    for (char& c : name)
-        if (c == '/') c = '_';
-    std::filesystem::path dir =
-        root / ("graphics-" + tag + "-" + name + "-" + std::to_string(std::random_device{}()) +
-                "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 ArchiveFolder::ArchiveFolder(const std::vector<ArchiveMember>& members) {
-    path_ = FreshTempDir("archive");
     std::string error;
-    EXPECT_TRUE(archive_tools::WriteArchive(path_.string(), members, &error)) << error;
+    EXPECT_TRUE(archive_tools::WriteArchive(path().string(), members, &error)) << error;
     previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-    ArchiveResetForTests();
+    std::filesystem::current_path(path());
+    ResetArchiveState();
 }
 
 ArchiveFolder::~ArchiveFolder() {
-    ArchiveResetForTests();
+    ResetArchiveState();
     std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
 }
 
 std::string PathName(const ::testing::TestParamInfo<bool>& info) {
@@ -132,9 +108,7 @@ static uint32_t FromColorRef(COLORREF c) {
 }
 
 void SurfacesTest::SetUp() {
-    PaletteReset();
-    UpdatePoolFree();
-    SetFlipEnabled(true);
+    ResetDrawState();
     SmallHeapSetCapacity(0);
     SurfacesSetDirectAccess(direct_);
     ASSERT_TRUE(SurfacesOpen(2));
@@ -148,17 +122,10 @@ void SurfacesTest::SetUp() {
 }
 
 void SurfacesTest::TearDown() {
-    SurfacesSetDirectAccess(true);
-    SurfacesSetPresentDC(nullptr);
-    SurfacesSetPresentObserver(nullptr);
-    SurfacesSetWindowSize(0, 0);
+    ResetDrawState();
     SelectObject(window_, windowPrevious_);
     DeleteDC(window_);
     DeleteObject(windowBitmap_);
-    TiledPictureFree();
-    UpdatePoolFree();
-    SurfacesClose();
-    PaletteReset();
     SmallHeapSetCapacity(0);
 }
 

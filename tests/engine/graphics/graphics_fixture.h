@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/graphics/surfaces.h"
+#include "support/temp_folder.h"
 #include "tools/archive_tools/archive_writer.h"
 #include "tools/archive_tools/chunk_builder.h"
 
@@ -46,22 +47,21 @@ archive_tools::ArchiveMember ScreenMember(const std::string& name, const Picture
 archive_tools::ArchiveMember PaletteMember(const std::string& name,
                                            const std::vector<std::array<uint8_t, 3>>& colors);
 
-// A fresh folder holding an archive of the members, made current for the test's lifetime.
+// A fresh folder holding an archive of the members, made current (with the archive layer reset)
+// for the test's lifetime.
 class ArchiveFolder {
   public:
     explicit ArchiveFolder(const std::vector<archive_tools::ArchiveMember>& members);
     ~ArchiveFolder();
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
 
   private:
-    std::filesystem::path path_;
+    test_support::TempFolder folder_{"graphics-archive"};
     std::filesystem::path previous_;
 };
 
-std::filesystem::path FreshTempDir(const std::string& tag);
-
-// The surfaces open with the built-in colours, no palette, an empty update pool, and an 800 x 600
-// window stand-in that PresentRect draws into.
+// The drawing layer reset, the surfaces open with the built-in colours, no palette, an empty
+// update pool, and an 800 x 600 window stand-in that PresentRect draws into.
 class SurfacesTest : public ::testing::Test {
   protected:
     void SetUp() override;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,8 @@ class RenderTest : public ::testing::Test {
 #ifndef TIDE_RESARC_PATH
         GTEST_SKIP() << "resarc is not part of this build";
 #endif
-        dir_ = graphics_test::FreshTempDir("render");
+        folder_.emplace("graphics-render");
+        dir_ = folder_->path();
     }
     std::string Write(const std::vector<archive_tools::ArchiveMember>& members) {
         std::string error;
@@ -64,6 +66,7 @@ class RenderTest : public ::testing::Test {
     std::string Out(const char* name) const {
         return (dir_ / name).string();
     }
+    std::optional<test_support::TempFolder> folder_;
     std::filesystem::path dir_;
 };
 

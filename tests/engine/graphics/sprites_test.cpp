@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/memory_blocks.h"
 #include "engine/graphics/graphics.h"
 #include "graphics_fixture.h"
+#include "tools/archive_tools/chunk_builder.h"
 
 namespace {
 
@@ -300,6 +303,66 @@ TEST_P(SpritesTest, ASheetLoadsWhenTheSmallHeapIsNearlyFull) {
     SpriteDraw(SheetSprite(sheet, 2), 64, 64, 0);
     ExpectDrawn(64, 64, p);
     SheetRelease(sheet);
+}
+
+// A sheet whose declared sizes would take more than 64 MB once built, or a sprite wider or taller
+// than 2,048 pixels, fails its load, however small the sheet itself is: its packed pixels may be a
+// few bytes (short data are allowed), the bitmaps would still be made at the declared sizes.
+class SheetCostTest : public graphics_test::SurfacesTest {
+  protected:
+    // A sheet of sprites of the given sizes whose packed pixels are 64 bytes of colour 1.
+    static archive_tools::ArchiveMember Declared(const std::string& name,
+                                                 const std::vector<std::pair<int, int>>& sizes) {
+        std::vector<uint8_t> info;
+        auto put = [&](int v) {
+            info.push_back(static_cast<uint8_t>(v));
+            info.push_back(static_cast<uint8_t>(v >> 8));
+        };
+        put(static_cast<int>(sizes.size()));
+        for (auto [w, h] : sizes) put(w);
+        for (auto [w, h] : sizes) put(h);
+        return {
+            name,
+            archive_tools::BuildChunks({archive_tools::Container(
+                "BMP:", {archive_tools::Leaf("INF:", info),
+                         archive_tools::PackedLeaf("BIN:", 1, std::vector<uint8_t>(64, 0x11))})})};
+    }
+};
+
+TEST_F(SheetCostTest, SheetsThatWouldBeTooBigOnceBuiltFail) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> sizes;
+        bool mirrored;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"HUGE.BMP", {{8192, 8192}}, false, false},
+        {"WIDE.BMP", {{2056, 8}}, false, false},
+        {"TALL.BMP", {{8, 2049}}, false, false},
+        {"EDGES.BMP", {{2048, 2}, {8, 2048}}, true, true},
+        // Each sprite is allowed, all of them together are not: the packed pixels (6 MB) are
+        // far below the limit, the bitmaps made from them far above.
+        {"MANY.BMP", {{2048, 2048}, {2048, 2048}, {2048, 2048}}, false, false},
+        // Alone, one such sprite fits; its mirrored pair does not.
+        {"ONE.BMP", {{2048, 2048}}, true, false},
+        {"ONE.BMP", {{2048, 2048}}, false, true},
+    };
+    std::vector<archive_tools::ArchiveMember> members;
+    for (const Case& c : cases) members.push_back(Declared(c.name, c.sizes));
+    members.pop_back();  // ONE.BMP once
+    ArchiveFolder folder(members);
+    const uint32_t inUse = SmallHeapInUse();
+    for (const Case& c : cases) {
+        SpriteSheet* sheet = SheetLoad(c.name, c.mirrored);
+        EXPECT_EQ(sheet != nullptr, c.loads) << c.name << (c.mirrored ? " mirrored" : "");
+        if (sheet) {
+            EXPECT_EQ(SheetCount(sheet), static_cast<int>(c.sizes.size()));
+            EXPECT_EQ(SheetSprite(sheet, 0)->width, c.sizes[0].first);
+        }
+        SheetRelease(sheet);
+        EXPECT_EQ(SmallHeapInUse(), inUse) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SpritesTest, ::testing::Bool(), graphics_test::PathName);

@@ -1,40 +1,33 @@
-// A fresh current folder per test, with the archive state reset, and helpers to put archives
+// A fresh current folder per test, with the archive layer reset, and helpers to put archives
 // (made by our own packer) and loose files into it.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/archive/resource_stream.h"
+#include "support/temp_folder.h"
 #include "tools/archive_tools/archive_writer.h"
 
 class ArchiveFolderTest : public testing::Test {
   protected:
     void SetUp() override {
-        const char* base = std::getenv("TIDE_TEST_TMP");
-        std::filesystem::path root = base ? base : std::filesystem::temp_directory_path();
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        folder_ = root / "engine_archive" / name;
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
+        temp_.emplace("engine_archive");
+        folder_ = temp_->path();
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_);
-        ArchiveResetForTests();
+        ResetArchiveState();
     }
 
     void TearDown() override {
-        ArchiveResetForTests();
+        ResetArchiveState();
         std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
+        temp_.reset();
     }
 
     // Packs the members into RESOURCE.MAP and RESOURCE.001 of the current folder.
@@ -61,6 +54,7 @@ class ArchiveFolderTest : public testing::Test {
         return data;
     }
 
+    std::optional<test_support::TempFolder> temp_;
     std::filesystem::path folder_;
     std::filesystem::path previous_;
 };
