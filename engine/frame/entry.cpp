@@ -2,6 +2,7 @@
 // error box.
 #include "engine/archive/resource_stream.h"
 #include "engine/base/hooks.h"
+#include "engine/base/trace.h"
 #include "engine/frame/frame.h"
 
 SaverMode ParseSaverCommandLine(const char* commandLine) {
@@ -43,6 +44,8 @@ void ShowPendingError() {
 
 int WINAPI TidePlayMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
                         int showCommand) {
+    // TIDE_DEBUG=1 sends the engine's trace to standard error for this run.
+    TraceFromEnvironment();
     Frame.instance = instance;
     if (previousInstance) return 1;
     SetInputPumpHook(FrameInputPump);

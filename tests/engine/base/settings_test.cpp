@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/base/base_state.h"
 #include "platform/kernel/host_ini.h"
 #include "platform/kernel/test_folder.h"
 
@@ -20,12 +21,12 @@ class SettingsTest : public ::testing::Test {
         if (hadWindir_) oldWindir_ = old;
         SetEnvironmentVariableA("WINDIR", windows_.path().string().c_str());
         ASSERT_NE(_getcwd(oldCwd_, sizeof oldCwd_), nullptr);
-        ResetSettings();
+        ResetBaseState();
     }
     void TearDown() override {
         _chdir(oldCwd_);
         SetEnvironmentVariableA("WINDIR", hadWindir_ ? oldWindir_.c_str() : nullptr);
-        ResetSettings();
+        ResetBaseState();
     }
     void WriteIni(const std::string& text) { windows_.Write("tideplay.ini", text); }
     std::string ReadIni() { return windows_.Read("tideplay.ini"); }
