@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gdi/gdi_internal.h"
+#include "internal/bytes.h"
 
 namespace platform::gdi {
 
@@ -28,7 +29,7 @@ uint32_t ReadPacked(const uint8_t* row, int x, int bits) {
         case 8:
             return EightBitTable()[row[x]];
         case 16: {
-            uint32_t v = uint32_t(row[2 * x]) | (uint32_t(row[2 * x + 1]) << 8);
+            uint32_t v = bytes::ReadLe16(row + 2 * x);
             uint32_t r = (v >> 10) & 0x1F, g = (v >> 5) & 0x1F, b = v & 0x1F;
             return (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) |
                    ((b << 3) | (b >> 2));

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "gdi/gdi_internal.h"
+#include "internal/bytes.h"
 
 namespace platform::gdi {
 
@@ -166,7 +167,7 @@ void DecodeDibRow(const DibFormat& f, UINT, Dc*, const uint8_t* bits, int line, 
             break;
         case 16:
             for (int x = 0; x < w; ++x) {
-                uint32_t v = uint32_t(row[2 * x]) | (uint32_t(row[2 * x + 1]) << 8);
+                uint32_t v = bytes::ReadLe16(row + 2 * x);
                 out[x] = FromMasks(v, f.masks);
             }
             break;

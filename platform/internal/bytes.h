@@ -35,4 +35,8 @@ inline std::string AsciiUpper(std::string_view text) {
     return out;
 }
 
+constexpr char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 }  // namespace platform::bytes
