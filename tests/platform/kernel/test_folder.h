@@ -21,11 +21,17 @@ class TestFolder {
     std::string operator/(const std::string& name) const { return (path() / name).string(); }
 
     void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream out(path() / name, std::ios::binary);
+        WriteFile(path() / name, bytes);
+    }
+    std::string Read(const std::string& name) const { return ReadFile(path() / name); }
+
+    // The same for any path.
+    static void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+        std::ofstream out(file, std::ios::binary);
         out << bytes;
     }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(path() / name, std::ios::binary);
+    static std::string ReadFile(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
