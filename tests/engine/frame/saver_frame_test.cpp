@@ -265,7 +265,10 @@ TEST_F(SaverFrame, LosingTheActivationEndsTheSaverWithoutAPassword) {
 
 TEST_F(SaverFrame, ASecondStartReturnsOneWithoutAWindow) {
     ASSERT_TRUE(hl::HoldInstanceLock("tideplay"));
+    ::testing::internal::CaptureStderr();
     hl::ProgramResult r = Run("/s", 1000);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "tideplay: another copy is already running; this one ends\n");
     EXPECT_EQ(r.reason, hl::EndReason::Returned);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(hl::CreatedWindows().empty());
