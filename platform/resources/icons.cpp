@@ -90,11 +90,11 @@ bool DecodeImage(const uint8_t* p, size_t size, IconImage* out) {
                     index = (row[x / 8] >> (7 - (x & 7))) & 1;
                 if (index < colours) {
                     const uint8_t* q = palette + index * 4;
-                    c = (static_cast<uint32_t>(q[2]) << 16) | (q[1] << 8) | q[0];
+                    c = bytes::ReadLe24(q);
                 }
             } else {
                 const uint8_t* q = row + x * (bpp / 8);
-                c = (static_cast<uint32_t>(q[2]) << 16) | (q[1] << 8) | q[0];
+                c = bytes::ReadLe24(q);
                 if (bpp == 32) {
                     alpha[static_cast<size_t>(y) * width + x] = q[3];
                     if (q[3]) anyAlpha = true;
