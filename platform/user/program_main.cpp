@@ -94,7 +94,8 @@ int RunProgramMain(int argc, char** argv) {
     uint64_t runMs = ReadNumber(std::getenv("TIDE_HEADLESS_MS"), kDefaultHeadlessMs);
     std::string capture;
     if (const char* c = std::getenv("TIDE_CAPTURE")) capture = c;
-    // A picture that was asked for and not written fails the run, whatever the program returns.
+    // A picture that was asked for and not written fails the run: a program that ends with 0
+    // ends with 1 instead.
     auto captureFailed = std::make_shared<bool>(false);
     headless::After(runMs, [capture, captureFailed, name = options.programName] {
         errno = 0;
