@@ -277,36 +277,17 @@ TEST_F(SettingsTest, APathThatIsNoUsableFileIsLeftAsItIsAndTheEngineRunsOnDefaul
 // Files the user may not read or write, really out of reach: as the superuser, the checks run
 // in a child process that has given up the superuser's rights.
 TEST_F(SettingsTest, AFileTheUserCannotReadOrWriteIsLeftAsItIs) {
-    struct Case {
-        const char* what;
-        uid_t owner;  // 0: the test's own user
-        mode_t mode;
-        bool readable;
-        const char* said;
-    };
-    const Case cases[] = {
-        {"mode 000", 0, 0000, false, "cannot be read"},
-        {"another user's", 12345, 0600, false, "cannot be read"},
-        {"read-only", 0, 0444, true, "is read-only"},
-    };
     const std::string text =
         "; the user's own\n[Other]\nkeep=1\n[ScreenSaver.Tidelark]\nClouds=0\nNumDays=7\n";
     int index = 0;
-    for (const Case& c : cases) {
+    for (const OutOfReachFile& c : kOutOfReachFiles) {
         SCOPED_TRACE(c.what);
-        if (c.owner != 0 && !RunningAsSuperuser()) continue;  // only the superuser can set it up
+        if (!CanMake(c)) continue;
         const fs::path folder = windows_.path() / std::to_string(index++);
         fs::create_directory(folder);
         const fs::path ini = folder / "TIDEPLAY.INI";
-        TestFolder::WriteFile(ini, text);
-        ASSERT_EQ(chmod(ini.c_str(), c.mode), 0);
-        if (c.owner != 0) {
-            ASSERT_EQ(chown(ini.c_str(), c.owner, c.owner), 0);
-        }
-        // The folder is the child's own, so a careless write could replace the file.
-        if (RunningAsSuperuser()) {
-            ASSERT_EQ(chown(folder.c_str(), kUnprivilegedUser, kUnprivilegedUser), 0);
-        }
+        ASSERT_TRUE(MakeOutOfReach(c, ini, text));
+        const char* const expectedReason = c.readable ? "is read-only" : "cannot be read";
         SetEnvironmentVariableA("WINDIR", folder.string().c_str());
         const std::string before = Inventory(folder);
         ResetBaseState();
@@ -326,7 +307,7 @@ TEST_F(SettingsTest, AFileTheUserCannotReadOrWriteIsLeftAsItIs) {
             check(read.clouds == (c.readable ? 0 : 1), "Clouds is " + std::to_string(read.clouds));
             check(read.numDays == (c.readable ? 7 : 0),
                   "NumDays is " + std::to_string(read.numDays));
-            check(CountOf(said, "\n") == 1 && CountOf(said, c.said) == 1 &&
+            check(CountOf(said, "\n") == 1 && CountOf(said, expectedReason) == 1 &&
                       CountOf(said, ini.string()) == 1,
                   "standard error said: " + said);
             return ok;

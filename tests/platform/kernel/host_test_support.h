@@ -48,6 +48,40 @@ inline bool RunningAsSuperuser() {
     return geteuid() == 0;
 }
 
+// The kinds of file a user may not read or write, for the tests of what is done with them.
+struct OutOfReachFile {
+    const char* what;
+    uid_t owner;  // 0: the test's own user
+    mode_t mode;
+    bool readable;  // only writing is refused
+};
+inline constexpr OutOfReachFile kOutOfReachFiles[] = {
+    {"mode 000", 0, 0000, false},
+    {"another user's", 12345, 0600, false},
+    {"read-only", 0, 0444, true},
+};
+
+// Only the superuser can give a file away.
+inline bool CanMake(const OutOfReachFile& kind) {
+    return kind.owner == 0 || RunningAsSuperuser();
+}
+
+// Writes `text` into `file` and gives it the kind's owner and mode; run by the superuser, the
+// folder then goes to the unprivileged user, so that a careless replacement by rename would be
+// allowed. False when a step fails.
+inline bool MakeOutOfReach(const OutOfReachFile& kind, const std::filesystem::path& file,
+                           const std::string& text) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (std::fclose(out) != 0 || !written) return false;
+    if (chmod(file.c_str(), kind.mode) != 0) return false;
+    if (kind.owner != 0 && chown(file.c_str(), kind.owner, kind.owner) != 0) return false;
+    const std::string folder = file.parent_path().string();
+    return !RunningAsSuperuser() ||
+           chown(folder.c_str(), kUnprivilegedUser, kUnprivilegedUser) == 0;
+}
+
 // What became of a body run without the power to pass permissions.
 enum class ChildOutcome { Passed, Failed, CannotReachTheFolder };
 

@@ -176,32 +176,13 @@ TEST(Profile, WhatIsThereButCannotBeReadIsNeverReplaced) {
 
 // As the superuser passes every permission, the calls run in a child without that power.
 TEST(Profile, AFileTheCallerMayNotReadOrWriteIsNeverReplaced) {
-    struct Case {
-        const char* what;
-        uid_t owner;  // 0: the test's own user
-        mode_t mode;
-        bool readable;
-    };
-    const Case cases[] = {
-        {"mode 000", 0, 0000, false},
-        {"another user's", 12345, 0600, false},
-        {"read-only", 0, 0444, true},
-    };
     const std::string text = "; mine\n[S]\nk=1\n[Other]\nx=2\n";
-    for (const Case& c : cases) {
+    for (const OutOfReachFile& c : kOutOfReachFiles) {
         SCOPED_TRACE(c.what);
-        if (c.owner != 0 && !RunningAsSuperuser()) continue;  // only the superuser can set it up
+        if (!CanMake(c)) continue;
         TestFolder folder;
         const std::string file = folder / "t.ini";
-        folder.Write("t.ini", text);
-        ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
-        if (c.owner != 0) {
-            ASSERT_EQ(chown(file.c_str(), c.owner, c.owner), 0);
-        }
-        // The folder is the child's own: a replacement by rename would be allowed.
-        if (RunningAsSuperuser()) {
-            ASSERT_EQ(chown(folder.path().c_str(), kUnprivilegedUser, kUnprivilegedUser), 0);
-        }
+        ASSERT_TRUE(MakeOutOfReach(c, file, text));
         const std::string before = Inventory(folder.path());
         const ChildOutcome outcome = RunWithoutPermissionBypass(folder.path().string(), [&] {
             const UINT read = GetPrivateProfileIntA("S", "k", 7, file.c_str());
