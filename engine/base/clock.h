@@ -10,15 +10,16 @@
 
 using TickCallback = void (*)();
 
-// The scene clock: unsigned 32-bit, starts at 0, advanced by OnSceneTick.
-extern uint32_t SceneTicks;
+// The scene clock: unsigned 32-bit, starts at 0, advanced by OnSceneTick. (This and the counters
+// below are the fields of Base.clock, base_state.h, under the names every layer knows.)
+extern uint32_t& SceneTicks;
 
 // Countdown counters that OnSceneTick runs down by 1 per scene tick until they reach 0. Each
 // belongs to the subsystem named beside it, which sets it and reads it; the clock only counts.
-extern uint16_t WalkStepDelay;       // walking layer: ticks until the next walking frame
-extern uint16_t StoryIdleCountdown;  // story: ticks left for an idle scene
-extern uint16_t BreakerDelay;        // island effects: ticks until the breakers change phase
-extern uint16_t WaveDelay;           // island effects: ticks until the waves move
+extern uint16_t& WalkStepDelay;       // walking layer: ticks until the next walking frame
+extern uint16_t& StoryIdleCountdown;  // story: ticks left for an idle scene
+extern uint16_t& BreakerDelay;        // island effects: ticks until the breakers change phase
+extern uint16_t& WaveDelay;           // island effects: ticks until the waves move
 
 // Starts the scheduler with base period 1000 / (rate x 18) ms (rate 13: 4 ms). Returns 1, or 0
 // when it is already running or the rate gives no period (rate below 1 or above 55).

@@ -1,13 +1,11 @@
 #include "engine/base/hooks.h"
 
-namespace {
-void (*g_inputPumpHook)() = nullptr;
-}  // namespace
+#include "engine/base/base_state.h"
 
 void InputPump() {
-    if (g_inputPumpHook) g_inputPumpHook();
+    if (Base.inputPumpHook) Base.inputPumpHook();
 }
 
 void SetInputPumpHook(void (*hook)()) {
-    g_inputPumpHook = hook;
+    Base.inputPumpHook = hook;
 }

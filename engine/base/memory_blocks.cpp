@@ -6,12 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/base_state.h"
+
 // ---------------------------------------------------------------------------------------------
 // Large blocks: the system's own allocator.
-
-namespace {
-uint32_t g_bigLimit = 0;  // 0: no limit
-}  // namespace
 
 void* BigAlloc(uint32_t size, uint16_t flags) {
     if (size == kBigFreeQuery) {
@@ -21,7 +19,7 @@ void* BigAlloc(uint32_t size, uint16_t flags) {
         const DWORD general = GetFreeSpace(0);
         return reinterpret_cast<void*>(static_cast<uintptr_t>(std::max(notBanked, general)));
     }
-    if (g_bigLimit != 0 && size > g_bigLimit) return nullptr;
+    if (Base.heap.bigLimit != 0 && size > Base.heap.bigLimit) return nullptr;
     // A zero-byte request still gets a block of its own, so none always means failure.
     const size_t bytes = size == 0 ? 1 : size;
     return (flags & kBigZeroFill) ? std::calloc(1, bytes) : std::malloc(bytes);
@@ -44,7 +42,7 @@ void BigCopy(void* destination, const void* source, uint32_t count) {
 }
 
 void BigHeapSetLimit(uint32_t maxBlock) {
-    g_bigLimit = maxBlock;
+    Base.heap.bigLimit = maxBlock;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -66,18 +64,23 @@ struct BlockHeader {
 };
 static_assert(sizeof(BlockHeader) == kGranule);
 
-alignas(kGranule) unsigned char g_arena[kSmallHeapSize];
-bool g_arenaReady = false;
-uint32_t g_inUse = 0;
-uint32_t g_capacity = kSmallHeapSize;
+// The pool's blocks belong to the layers that took them, so the pool is not part of the base
+// layer's record and its reset: each layer gives its own blocks back.
+struct SmallPool {
+    alignas(kGranule) unsigned char arena[kSmallHeapSize];
+    bool ready = false;
+    uint32_t inUse = 0;
+};
+
+SmallPool g_pool;
 
 BlockHeader* At(uint32_t offset) {
-    return reinterpret_cast<BlockHeader*>(g_arena + offset);
+    return reinterpret_cast<BlockHeader*>(g_pool.arena + offset);
 }
 
 void ArenaInit() {
-    if (g_arenaReady) return;
-    g_arenaReady = true;
+    if (g_pool.ready) return;
+    g_pool.ready = true;
     *At(0) = BlockHeader{kSmallHeapSize, kMagicFree, 0, 0};
 }
 
@@ -88,7 +91,7 @@ void* SmallAlloc(uint32_t size) {
     if (size > kSmallHeapSize) return nullptr;
     const uint32_t need =
         kGranule + (std::max<uint32_t>(size, 1) + kGranule - 1) / kGranule * kGranule;
-    if (g_inUse + need > g_capacity) return nullptr;
+    if (g_pool.inUse + need > Base.heap.smallCapacity) return nullptr;
     for (uint32_t offset = 0; offset < kSmallHeapSize;) {
         BlockHeader* block = At(offset);
         if (block->magic == kMagicFree) {
@@ -104,8 +107,8 @@ void* SmallAlloc(uint32_t size) {
                 }
                 block->magic = kMagicUsed;
                 block->requested = size;
-                g_inUse += block->size;
-                return g_arena + offset + kGranule;
+                g_pool.inUse += block->size;
+                return g_pool.arena + offset + kGranule;
             }
         }
         offset += block->size;
@@ -122,26 +125,27 @@ void* SmallCalloc(uint32_t count, uint32_t size) {
 }
 
 void SmallFree(void* block) {
-    if (!block || !g_arenaReady) return;
+    if (!block || !g_pool.ready) return;
     // Walk the blocks rather than trusting the bytes in front of the pointer: a pointer that is not
     // the start of a block given out by the pool is ignored.
     const auto* p = static_cast<unsigned char*>(block);
     for (uint32_t offset = 0; offset < kSmallHeapSize; offset += At(offset)->size) {
         BlockHeader* header = At(offset);
-        if (g_arena + offset + kGranule == p) {
+        if (g_pool.arena + offset + kGranule == p) {
             if (header->magic != kMagicUsed) return;
             header->magic = kMagicFree;
-            g_inUse -= header->size;
+            g_pool.inUse -= header->size;
             return;
         }
-        if (g_arena + offset > p) return;
+        if (g_pool.arena + offset > p) return;
     }
 }
 
 uint32_t SmallHeapInUse() {
-    return g_inUse;
+    return g_pool.inUse;
 }
 
 void SmallHeapSetCapacity(uint32_t capacity) {
-    g_capacity = (capacity == 0 || capacity > kSmallHeapSize) ? kSmallHeapSize : capacity;
+    Base.heap.smallCapacity =
+        (capacity == 0 || capacity > kSmallHeapSize) ? kSmallHeapSize : capacity;
 }

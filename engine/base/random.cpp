@@ -2,37 +2,20 @@
 
 #include <winapi.h>
 
+#include "engine/base/base_state.h"
+
 namespace {
-
-constexpr int kTableWords = 56;
-
-constexpr uint16_t kInitialTable[kTableWords] = {
-    56611, 38195, 62413, 19394, 63458, 41695, 43632, 24746, 5195,  35144, 6442,  27405,
-    40459, 64497, 34311, 18013, 60148, 27133, 27716, 6951,  56177, 58255, 43956, 56391,
-    4062,  19854, 64637, 36152, 22856, 58223, 43554, 12070, 17402, 46501, 8427,  60805,
-    62915, 33183, 11676, 45677, 59691, 38869, 15777, 35309, 58356, 29877, 44,    54111,
-    15112, 3573,  62078, 49776, 9609,  11915, 25426, 55853};
-
-struct RandomState {
-    uint16_t table[kTableWords];
-    int j = 24;
-    int k = 55;
-    RandomState() {
-        for (int i = 0; i < kTableWords; ++i) table[i] = kInitialTable[i];
-    }
-};
-
-RandomState g_random;
-
+using RandomGenerator = BaseState::RandomGenerator;
 }  // namespace
 
 uint16_t RandomWord() {
-    RandomState& s = g_random;
-    s.table[s.k] = static_cast<uint16_t>(s.table[s.k] + s.table[s.j]);
-    uint16_t result = s.table[s.k];
-    s.j = (s.j + 1) % kTableWords;
-    s.k = (s.k + 1) % kTableWords;
-    return result;
+    RandomGenerator& random = Base.random;
+    const size_t j = static_cast<size_t>(random.j);
+    const size_t k = static_cast<size_t>(random.k);
+    random.table[k] = static_cast<uint16_t>(random.table[k] + random.table[j]);
+    random.j = (random.j + 1) % RandomGenerator::kTableWords;
+    random.k = (random.k + 1) % RandomGenerator::kTableWords;
+    return random.table[k];
 }
 
 void SeedRandom() {
@@ -41,7 +24,7 @@ void SeedRandom() {
 }
 
 void RandomRestart() {
-    g_random = RandomState{};
+    Base.random = RandomGenerator{};
 }
 
 int16_t RandomChanceFor(uint16_t r, const int16_t* percents, size_t count) {

@@ -29,6 +29,9 @@ extern SettingsRecord Settings;
 
 inline constexpr const char* kSettingsFile = "TIDEPLAY.INI";
 inline constexpr const char* kSettingsSection = "ScreenSaver.Tidelark";
+// A settings file larger than this is no settings file: the private-profile service reads no
+// further and refuses to write it, so the engine leaves it alone.
+inline constexpr uint32_t kSettingsFileMaxBytes = 64u << 20;
 
 // Reads all keys in table order; a key that is absent keeps the field's current value.
 // "SourceDir" is first set to the current drive and folder ("C:\FOLDER"), which is its default.

@@ -5,24 +5,13 @@
 
 #include <cstdio>
 
+#include "engine/base/base_state.h"
 #include "engine/base/settings.h"
 
-namespace {
-
-struct SoundSlot {
-    HGLOBAL resource = nullptr;
-    const void* data = nullptr;
-};
-
-// Slot n - 1 holds sound n.
-SoundSlot g_sounds[kSoundCount];
-bool g_soundsOn = false;
-
-}  // namespace
-
 void LoadSoundsSwitched(bool on) {
-    g_soundsOn = on;
-    for (SoundSlot& slot : g_sounds) slot = SoundSlot{};
+    BaseState::SoundTable& sounds = Base.sounds;
+    sounds = BaseState::SoundTable{};
+    sounds.on = on;
     if (!on) return;
     HMODULE module = GetModuleHandleA(nullptr);
     for (int n = 1; n <= kSoundCount; ++n) {
@@ -32,8 +21,9 @@ void LoadSoundsSwitched(bool on) {
         if (!found) continue;
         HGLOBAL loaded = LoadResource(module, found);
         if (!loaded) continue;
-        g_sounds[n - 1].resource = loaded;
-        g_sounds[n - 1].data = LockResource(loaded);
+        BaseState::SoundSlot& slot = sounds.slots[static_cast<size_t>(n - 1)];
+        slot.resource = loaded;
+        slot.data = LockResource(loaded);
     }
 }
 
@@ -42,8 +32,8 @@ void LoadSounds() {
 }
 
 void PlaySoundEffect(int16_t n) {
-    if (!g_soundsOn || n < 1 || n > kSoundCount) return;
-    const void* data = g_sounds[n - 1].data;
+    if (!Base.sounds.on || n < 1 || n > kSoundCount) return;
+    const void* data = Base.sounds.slots[static_cast<size_t>(n - 1)].data;
     if (!data) return;
     sndPlaySound(static_cast<LPCSTR>(data), SND_ASYNC | SND_NODEFAULT | SND_MEMORY);
 }
@@ -53,5 +43,5 @@ void StopSounds() {}
 
 const void* SoundData(int n) {
     if (n < 1 || n > kSoundCount) return nullptr;
-    return g_sounds[n - 1].data;
+    return Base.sounds.slots[static_cast<size_t>(n - 1)].data;
 }

@@ -6,12 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-TraceSink g_traceSink = nullptr;
-}  // namespace
+#include "engine/base/base_state.h"
 
 void TraceOut(const char* format, ...) {
-    if (!g_traceSink) return;
+    if (!Base.traceSink) return;
     char line[256];
     va_list args;
     va_start(args, format);
@@ -19,15 +17,15 @@ void TraceOut(const char* format, ...) {
     va_end(args);
     const size_t length = std::strlen(line);
     if (length > 0 && line[length - 1] == '\n') line[length - 1] = '\0';
-    g_traceSink(line);
+    Base.traceSink(line);
 }
 
 bool TraceEnabled() {
-    return g_traceSink != nullptr;
+    return Base.traceSink != nullptr;
 }
 
 void SetTraceSink(TraceSink sink) {
-    g_traceSink = sink;
+    Base.traceSink = sink;
 }
 
 void TraceToStandardError(const char* line) {

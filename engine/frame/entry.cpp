@@ -1,7 +1,10 @@
 // Program entry: command line, previous instance, class and window, the message loop and the
 // error box.
+#include <cstdio>
+
 #include "engine/archive/resource_stream.h"
 #include "engine/base/hooks.h"
+#include "engine/base/trace.h"
 #include "engine/frame/frame.h"
 
 SaverMode ParseSaverCommandLine(const char* commandLine) {
@@ -43,8 +46,14 @@ void ShowPendingError() {
 
 int WINAPI TidePlayMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
                         int showCommand) {
+    // TIDE_DEBUG=1 sends the engine's trace to standard error for this run.
+    TraceFromEnvironment();
     Frame.instance = instance;
-    if (previousInstance) return 1;
+    if (previousInstance) {
+        // One saver at a time: the copy already running goes on, this one ends at once.
+        std::fprintf(stderr, "tideplay: another copy is already running; this one ends\n");
+        return 1;
+    }
     SetInputPumpHook(FrameInputPump);
     SetDataFileLostHook(FrameDataFileLost);
 

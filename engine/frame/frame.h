@@ -18,6 +18,12 @@ inline constexpr uint16_t kStringNoMemory = 1002;
 // A mouse move ends the saver when |dx| + |dy| from the recorded origin is more than this.
 inline constexpr int kMouseJitter = 3;
 
+// The error shown after the message loop: a string resource id and a message-box style.
+struct PendingErrorRecord {
+    uint16_t stringId = 0;  // 0: no error
+    uint16_t style = 0;
+};
+
 // Process-wide state of the frame.
 struct FrameState {
     HINSTANCE instance = nullptr;
@@ -30,19 +36,17 @@ struct FrameState {
     int16_t windowWidth = 0;      // client size from the last restored or maximised WM_SIZE
     int16_t windowHeight = 0;
     bool endGuard = false;  // EndSaverRequest is running
+    PendingErrorRecord pendingError;
+    void (*frameHook)() = nullptr;
+    void (*shutdownHook)() = nullptr;
 };
 extern FrameState Frame;
 
-// The error shown after the message loop: a string resource id and a message-box style.
-struct PendingErrorRecord {
-    uint16_t stringId = 0;  // 0: no error
-    uint16_t style = 0;
-};
-extern PendingErrorRecord PendingError;
-
-// Run once per timer step once start-up has succeeded; run by the window's destruction.
-extern void (*FrameHook)();
-extern void (*ShutdownHook)();
+// The names the other layers use for three of the frame's fields: the pending error, and the
+// routines run once per timer step once start-up has succeeded and by the window's destruction.
+extern PendingErrorRecord& PendingError;
+extern void (*&FrameHook)();
+extern void (*&ShutdownHook)();
 
 // Program entry (WinMain of tideplay calls it). Returns the exit code.
 int WINAPI TidePlayMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
@@ -83,5 +87,6 @@ void EngineStart();
 // The scene (640 x 480) is centred in the window: window rectangle to scene rectangle.
 RECT WindowToScene(const RECT& windowRect);
 
-// Puts the frame back to its state at program start (for tests running the engine in-process).
-void ResetFrame();
+// Puts the frame back to its state at program start (for tests running the engine in-process):
+// every field of Frame, the pending error and both hooks. Touches no other layer.
+void ResetFrameState();

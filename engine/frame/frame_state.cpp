@@ -2,9 +2,9 @@
 #include "engine/frame/frame.h"
 
 FrameState Frame;
-PendingErrorRecord PendingError;
-void (*FrameHook)() = nullptr;
-void (*ShutdownHook)() = nullptr;
+PendingErrorRecord& PendingError = Frame.pendingError;
+void (*&FrameHook)() = Frame.frameHook;
+void (*&ShutdownHook)() = Frame.shutdownHook;
 
 RECT WindowToScene(const RECT& r) {
     // Halves in signed division, rounding toward zero, as the scene is centred.
@@ -13,9 +13,6 @@ RECT WindowToScene(const RECT& r) {
     return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
-void ResetFrame() {
+void ResetFrameState() {
     Frame = FrameState{};
-    PendingError = PendingErrorRecord{};
-    FrameHook = nullptr;
-    ShutdownHook = nullptr;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gdi/gdi_internal.h"
+#include "internal/bytes.h"
 
 namespace platform::gdi {
 
@@ -28,18 +29,16 @@ uint32_t ReadPacked(const uint8_t* row, int x, int bits) {
         case 8:
             return EightBitTable()[row[x]];
         case 16: {
-            uint32_t v = uint32_t(row[2 * x]) | (uint32_t(row[2 * x + 1]) << 8);
+            uint32_t v = bytes::ReadLe16(row + 2 * x);
             uint32_t r = (v >> 10) & 0x1F, g = (v >> 5) & 0x1F, b = v & 0x1F;
             return (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) |
                    ((b << 3) | (b >> 2));
         }
         case 24: {
-            const uint8_t* p = row + 3 * x;
-            return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+            return bytes::ReadLe24(row + 3 * x);
         }
         case 32: {
-            const uint8_t* p = row + 4 * x;
-            return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+            return bytes::ReadLe24(row + 4 * x);
         }
         default:
             return 0;
@@ -54,25 +53,15 @@ void WritePacked(uint8_t* row, int x, int bits, uint32_t v) {
             else
                 row[x >> 3] &= uint8_t(~(0x80 >> (x & 7)));
             break;
-        case 32: {
-            uint8_t* p = row + 4 * x;
-            p[0] = uint8_t(v);
-            p[1] = uint8_t(v >> 8);
-            p[2] = uint8_t(v >> 16);
-            p[3] = 0;
+        case 32:
+            bytes::WriteLe32(row + 4 * x, v & kRgbMask);
             break;
-        }
-        case 24: {
-            uint8_t* p = row + 3 * x;
-            p[0] = uint8_t(v);
-            p[1] = uint8_t(v >> 8);
-            p[2] = uint8_t(v >> 16);
+        case 24:
+            bytes::WriteLe24(row + 3 * x, v);
             break;
-        }
         case 16: {
             uint32_t w = (((v >> 19) & 0x1F) << 10) | (((v >> 11) & 0x1F) << 5) | ((v >> 3) & 0x1F);
-            row[2 * x] = uint8_t(w);
-            row[2 * x + 1] = uint8_t(w >> 8);
+            bytes::WriteLe16(row + 2 * x, uint16_t(w));
             break;
         }
         default:

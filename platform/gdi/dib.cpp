@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "gdi/gdi_internal.h"
+#include "internal/bytes.h"
 
 namespace platform::gdi {
 
@@ -133,12 +134,9 @@ bool ParseDib(const BITMAPINFO* info, UINT usage, DibFormat* out) {
 uint32_t DibTableColour(const DibFormat& f, UINT usage, Dc* dc, int i) {
     if (i < 0 || i >= f.colours) return 0;
     if (usage == DIB_PAL_COLORS) {
-        WORD index;
-        std::memcpy(&index, f.colourTable + size_t(i) * 2, 2);
-        return ResolveColour(dc, PALETTEINDEX(index));
+        return ResolveColour(dc, PALETTEINDEX(bytes::ReadLe16(f.colourTable + size_t(i) * 2)));
     }
-    const uint8_t* q = f.colourTable + size_t(i) * 4;
-    return (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
+    return bytes::ReadLe24(f.colourTable + size_t(i) * 4);
 }
 
 std::vector<uint32_t> DibColourLookup(const DibFormat& f, UINT usage, Dc* dc) {
@@ -166,28 +164,19 @@ void DecodeDibRow(const DibFormat& f, UINT, Dc*, const uint8_t* bits, int line, 
             break;
         case 16:
             for (int x = 0; x < w; ++x) {
-                uint32_t v = uint32_t(row[2 * x]) | (uint32_t(row[2 * x + 1]) << 8);
+                uint32_t v = bytes::ReadLe16(row + 2 * x);
                 out[x] = FromMasks(v, f.masks);
             }
             break;
         case 24:
-            for (int x = 0; x < w; ++x) {
-                const uint8_t* p = row + 3 * x;
-                out[x] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-            }
+            for (int x = 0; x < w; ++x) out[x] = bytes::ReadLe24(row + 3 * x);
             break;
         case 32:
             if (f.compression == BI_RGB) {
-                for (int x = 0; x < w; ++x) {
-                    const uint8_t* p = row + 4 * x;
-                    out[x] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-                }
+                for (int x = 0; x < w; ++x) out[x] = bytes::ReadLe24(row + 4 * x);
             } else {
-                for (int x = 0; x < w; ++x) {
-                    uint32_t v;
-                    std::memcpy(&v, row + 4 * x, 4);
-                    out[x] = FromMasks(v, f.masks);
-                }
+                for (int x = 0; x < w; ++x)
+                    out[x] = FromMasks(bytes::ReadLe32(row + 4 * x), f.masks);
             }
             break;
         default:
@@ -244,22 +233,15 @@ void EncodeDibRow(const DibFormat& f, const uint32_t* px, uint8_t* row, Matcher*
                 uint32_t c = px[x];
                 uint32_t v =
                     (((c >> 19) & 0x1F) << 10) | (((c >> 11) & 0x1F) << 5) | ((c >> 3) & 0x1F);
-                row[2 * x] = uint8_t(v);
-                row[2 * x + 1] = uint8_t(v >> 8);
+                bytes::WriteLe16(row + 2 * x, uint16_t(v));
             }
             break;
         case 24:
-            for (int x = 0; x < w; ++x) {
-                uint8_t* p = row + 3 * x;
-                p[0] = uint8_t(px[x]);
-                p[1] = uint8_t(px[x] >> 8);
-                p[2] = uint8_t(px[x] >> 16);
-            }
+            for (int x = 0; x < w; ++x) bytes::WriteLe24(row + 3 * x, px[x]);
             break;
         case 32:
             for (int x = 0; x < w; ++x) {
-                uint32_t v = px[x] & kRgbMask;
-                std::memcpy(row + 4 * x, &v, 4);
+                bytes::WriteLe32(row + 4 * x, px[x] & kRgbMask);
             }
             break;
         default:

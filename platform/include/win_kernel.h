@@ -121,6 +121,10 @@ void WINAPI GlobalMemoryStatus(LPMEMORYSTATUS status);
 // section lists all section names, a NULL key all keys of the section, each ended by NUL and the
 // list by a second NUL. Writes keep every other line of the file, and its line endings, as they
 // were, and replace the file atomically. A value may not contain a line break (the write fails).
+// A file that is there but cannot be read as a regular file (no permission, a folder, a link to
+// nothing, a named pipe) reads as empty, and every write to it fails with ERROR_ACCESS_DENIED,
+// leaving it as it is; so does a write to a file the caller may not write. A file over 64 MiB is
+// read up to there, and writes to it fail with ERROR_INVALID_PARAMETER.
 
 DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                       DWORD size, LPCSTR fileName);
@@ -150,7 +154,9 @@ BOOL WINAPI WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value);
 #define FILE_ATTRIBUTE_HIDDEN 0x00000002
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020
+#define FILE_ATTRIBUTE_DEVICE 0x00000040
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400
 
 // Both return the length written without the terminator, or the size needed (with it) when the
 // buffer is too small, or 0 on failure.
@@ -160,6 +166,10 @@ UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size);
 // The temporary folder, ending with a separator.
 DWORD WINAPI GetTempPathA(DWORD size, LPSTR buffer);
 BOOL WINAPI DeleteFileA(LPCSTR path);
+// INVALID_FILE_ATTRIBUTES when nothing is there (ERROR_FILE_NOT_FOUND, or ERROR_PATH_NOT_FOUND
+// when its folder is missing) or it cannot be looked at (ERROR_ACCESS_DENIED). A
+// symbolic link is itself FILE_ATTRIBUTE_REPARSE_POINT, with the folder and read-only marks of
+// what it names, if anything; a named pipe, socket or device is FILE_ATTRIBUTE_DEVICE.
 DWORD WINAPI GetFileAttributesA(LPCSTR path);
 
 #define GetCurrentDirectory GetCurrentDirectoryA

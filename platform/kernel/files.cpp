@@ -1,5 +1,6 @@
 // Files and folders by Windows or host path: streams, current drive and folder, deletion,
 // attributes, and the Windows and temporary folders.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,11 +136,32 @@ DWORD WINAPI GetFileAttributesA(LPCSTR path) {
     }
     std::string host = platform::ResolvePath(path);
     struct stat st;
-    if (stat(host.c_str(), &st) != 0) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+    if (lstat(host.c_str(), &st) != 0) {
+        const int error = errno;
+        // As Windows tells them apart: the name is missing from its folder, or the folder is.
+        size_t slash = host.find_last_of('/');
+        std::string folder = slash == std::string::npos ? "." : host.substr(0, slash + 1);
+        struct stat folderStat;
+        if (error == ENOENT && stat(folder.c_str(), &folderStat) == 0 &&
+            S_ISDIR(folderStat.st_mode))
+            SetLastError(ERROR_FILE_NOT_FOUND);
+        else if (error == ENOENT || error == ENOTDIR)
+            SetLastError(ERROR_PATH_NOT_FOUND);
+        else
+            SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_FILE_ATTRIBUTES;
     }
-    if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
-    if (access(host.c_str(), W_OK) != 0) return FILE_ATTRIBUTE_READONLY;
-    return FILE_ATTRIBUTE_NORMAL;
+    // As on Windows, a symbolic link is reported itself, marked as a reparse point, whether or not
+    // it names anything; what it names gives the folder and read-only marks.
+    DWORD attributes = 0;
+    if (S_ISLNK(st.st_mode)) {
+        attributes = FILE_ATTRIBUTE_REPARSE_POINT;
+        if (stat(host.c_str(), &st) != 0) return attributes;
+    }
+    if (S_ISDIR(st.st_mode)) return attributes | FILE_ATTRIBUTE_DIRECTORY;
+    // Named pipes, sockets and devices are no files to read or write as such.
+    if (!S_ISREG(st.st_mode)) attributes |= FILE_ATTRIBUTE_DEVICE;
+    if (faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0)
+        attributes |= FILE_ATTRIBUTE_READONLY;
+    return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
 }

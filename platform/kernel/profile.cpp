@@ -47,6 +47,7 @@ struct IniFile {
     std::vector<Line> lines;
     size_t soundEnd = 0;  // lines from here on are not interpreted
     bool existed = false;
+    bool unusable = false;  // something is there that cannot be read as a regular file
     bool tooLarge = false;
     mode_t mode = 0;
 };
@@ -99,11 +100,22 @@ std::string ProfilePath(const char* fileName) {
 
 IniFile Load(const std::string& path) {
     IniFile file;
-    int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return file;
+    if (path.empty()) return file;
+    // Not blocking, so that a named pipe in the file's place cannot stall the caller; a regular
+    // file reads the same either way.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        // Only a name that names nothing is a missing file. Anything else that cannot be opened
+        // (no permission, a link to nothing, a folder on the way that cannot be searched) is
+        // somebody's file that must not be replaced by one made from nothing.
+        struct stat st;
+        file.unusable = errno != ENOENT || lstat(path.c_str(), &st) == 0;
+        return file;
+    }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
+        file.unusable = true;
         return file;
     }
     file.existed = true;
@@ -113,7 +125,12 @@ IniFile Load(const std::string& path) {
     for (;;) {
         ssize_t got = read(fd, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
+        if (got < 0) {
+            // What was read is still read; but a write would lose the part that was not.
+            file.unusable = true;
+            break;
+        }
+        if (got == 0) break;
         if (bytes.size() + static_cast<size_t>(got) > kMaxFileBytes) {
             file.tooLarge = true;
             bytes.append(chunk, kMaxFileBytes - bytes.size());
@@ -454,6 +471,13 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
     IniFile file = Load(path);
     if (file.tooLarge) {
         SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // What cannot be read is never replaced, and a file the caller may not write is refused, as
+    // Windows refuses to open it for writing (the folder alone would allow the replacement).
+    if (file.unusable ||
+        (file.existed && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)) {
+        SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
     std::string before = Serialize(file);

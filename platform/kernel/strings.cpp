@@ -2,12 +2,13 @@
 // file names, INI keys) are.
 #include <cstddef>
 
+#include "internal/bytes.h"
 #include "win_crt.h"
 
 namespace {
+// Compared as unsigned bytes after folding, as the runtime does.
 int Fold(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return (u >= 'A' && u <= 'Z') ? u + ('a' - 'A') : u;
+    return static_cast<unsigned char>(platform::bytes::AsciiLower(c));
 }
 }  // namespace
 
@@ -26,7 +27,6 @@ int _strnicmp(const char* a, const char* b, size_t count) {
 }
 
 char* _strupr(char* text) {
-    for (char* p = text; p && *p; ++p)
-        if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - ('a' - 'A'));
+    for (char* p = text; p && *p; ++p) *p = platform::bytes::AsciiUpper(*p);
     return text;
 }

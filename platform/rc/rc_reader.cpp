@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "internal/bytes.h"
 #include "rc_script.h"
 
 namespace fs = std::filesystem;
@@ -34,9 +35,8 @@ struct Failure {
     throw Failure{file + ":" + std::to_string(line) + ": error: " + what};
 }
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+std::string Upper(std::string_view text) {
+    return platform::bytes::AsciiUpper(text);
 }
 
 bool ReadFile(const std::string& path, std::string* out) {
@@ -726,11 +726,9 @@ class Reader {
         entry.path = fs::absolute(found).lexically_normal().string();
         entry.offset = 0;
         entry.size = bytes.size();
-        auto le16 = [&](size_t i) {
-            return static_cast<unsigned>(static_cast<uint8_t>(bytes[i]) |
-                                         (static_cast<uint8_t>(bytes[i + 1]) << 8));
-        };
-        auto le32 = [&](size_t i) { return le16(i) | (le16(i + 2) << 16); };
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        auto le16 = [&](size_t i) { return platform::bytes::ReadLe16(data + i); };
+        auto le32 = [&](size_t i) { return platform::bytes::ReadLe32(data + i); };
         if (kind == "ICON" || kind == "CURSOR") {
             unsigned want = kind == "ICON" ? 1 : 2;
             bool ok = bytes.size() >= 6 && le16(0) == 0 && le16(2) == want && le16(4) > 0 &&

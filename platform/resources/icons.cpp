@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "internal/bytes.h"
 #include "resources/resource_store.h"
 #include "win_gdi.h"
 
@@ -43,23 +44,15 @@ const IconImage* FindImage(HICON icon) {
     return nullptr;
 }
 
-uint16_t Le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t Le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 // Decodes one icon or cursor image: a DIB of twice the height, colour rows then mask rows.
 bool DecodeImage(const uint8_t* p, size_t size, IconImage* out) {
     if (size < 40) return false;
-    uint32_t headerSize = Le32(p);
-    int32_t width = static_cast<int32_t>(Le32(p + 4));
-    int32_t height2 = static_cast<int32_t>(Le32(p + 8));
-    uint16_t bpp = Le16(p + 14);
-    uint32_t compression = Le32(p + 16);
-    uint32_t used = Le32(p + 32);
+    uint32_t headerSize = bytes::ReadLe32(p);
+    int32_t width = static_cast<int32_t>(bytes::ReadLe32(p + 4));
+    int32_t height2 = static_cast<int32_t>(bytes::ReadLe32(p + 8));
+    uint16_t bpp = bytes::ReadLe16(p + 14);
+    uint32_t compression = bytes::ReadLe32(p + 16);
+    uint32_t used = bytes::ReadLe32(p + 32);
     if (headerSize < 40 || headerSize > size || compression != BI_RGB) return false;
     if (width <= 0 || width > 256 || height2 <= 0 || height2 > 512) return false;
     int height = height2 / 2;
@@ -97,11 +90,11 @@ bool DecodeImage(const uint8_t* p, size_t size, IconImage* out) {
                     index = (row[x / 8] >> (7 - (x & 7))) & 1;
                 if (index < colours) {
                     const uint8_t* q = palette + index * 4;
-                    c = (static_cast<uint32_t>(q[2]) << 16) | (q[1] << 8) | q[0];
+                    c = bytes::ReadLe24(q);
                 }
             } else {
                 const uint8_t* q = row + x * (bpp / 8);
-                c = (static_cast<uint32_t>(q[2]) << 16) | (q[1] << 8) | q[0];
+                c = bytes::ReadLe24(q);
                 if (bpp == 32) {
                     alpha[static_cast<size_t>(y) * width + x] = q[3];
                     if (q[3]) anyAlpha = true;
@@ -119,25 +112,25 @@ bool DecodeImage(const uint8_t* p, size_t size, IconImage* out) {
 
 // Picks the image of an .ico or .cur file that is nearest to 32 x 32 with the most colours.
 HICON DecodeIconFile(const uint8_t* p, size_t size, bool cursor) {
-    if (size < 6 || Le16(p) != 0) return nullptr;
-    uint16_t type = Le16(p + 2), count = Le16(p + 4);
+    if (size < 6 || bytes::ReadLe16(p) != 0) return nullptr;
+    uint16_t type = bytes::ReadLe16(p + 2), count = bytes::ReadLe16(p + 4);
     if ((cursor ? 2 : 1) != type || count == 0 || 6 + static_cast<size_t>(count) * 16 > size)
         return nullptr;
     int bestScore = -1;
     std::unique_ptr<IconImage> best;
     for (int i = 0; i < count; ++i) {
         const uint8_t* e = p + 6 + i * 16;
-        uint32_t bytes = Le32(e + 8), offset = Le32(e + 12);
+        uint32_t bytes = bytes::ReadLe32(e + 8), offset = bytes::ReadLe32(e + 12);
         if (offset > size || bytes > size - offset) continue;
         auto img = std::make_unique<IconImage>();
         if (!DecodeImage(p + offset, bytes, img.get())) continue;
         int score = 1000 - std::abs(img->width - 32) * 10 - std::abs(img->height - 32) * 10;
-        uint16_t bpp = Le16(p + offset + 14);
+        uint16_t bpp = bytes::ReadLe16(p + offset + 14);
         score += bpp;
         if (score > bestScore) {
             if (cursor) {
-                img->hotX = std::min<int>(Le16(e + 4), img->width - 1);
-                img->hotY = std::min<int>(Le16(e + 6), img->height - 1);
+                img->hotX = std::min<int>(bytes::ReadLe16(e + 4), img->width - 1);
+                img->hotY = std::min<int>(bytes::ReadLe16(e + 6), img->height - 1);
             }
             img->cursor = cursor;
             bestScore = score;

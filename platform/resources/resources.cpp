@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "internal/bytes.h"
 #include "resources/resource_store.h"
 
 namespace platform {
@@ -16,10 +17,8 @@ std::vector<const ResourceTable*>& Tables() {
 
 bool EqualNoCase(const char* a, const char* b) {
     for (;; ++a, ++b) {
-        char x = *a, y = *b;
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
+        const char x = bytes::AsciiUpper(*a);
+        if (x != bytes::AsciiUpper(*b)) return false;
         if (!x) return true;
     }
 }

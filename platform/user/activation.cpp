@@ -12,13 +12,13 @@ namespace platform::user {
 namespace {
 
 void SendActivateApp(BOOL active) {
-    std::vector<HWND> tops = S().topLevel;
+    std::vector<HWND> tops = UserState().topLevel;
     for (HWND top : tops)
         if (Find(top)) Send(top, WM_ACTIVATEAPP, active, 0);
 }
 
 void KillFocusTo(HWND newFocus) {
-    State& s = S();
+    State& s = UserState();
     HWND old = s.focus;
     if (!old) return;
     s.focus = newFocus;
@@ -28,7 +28,7 @@ void KillFocusTo(HWND newFocus) {
 }  // namespace
 
 void Activate(HWND hwnd, WORD how) {
-    State& s = S();
+    State& s = UserState();
     hwnd = TopLevelOf(hwnd);
     if (hwnd == s.active && (s.appActive || !hwnd)) return;
     HWND old = s.active;
@@ -69,7 +69,7 @@ void Activate(HWND hwnd, WORD how) {
 }
 
 void DeactivateApp() {
-    State& s = S();
+    State& s = UserState();
     if (!s.appActive && !s.active) return;
     HWND old = s.active;
     if (old && Find(old)) {
@@ -89,7 +89,7 @@ void DeactivateApp() {
 // The active window (or its tree) is being hidden or destroyed: the next visible top-level
 // window of the program takes over, or the program loses the activation.
 void ActivateAfterHide(HWND hidden) {
-    State& s = S();
+    State& s = UserState();
     HWND next = nullptr;
     for (HWND top : s.topLevel) {
         if (top == hidden) continue;
@@ -107,7 +107,7 @@ void ActivateAfterHide(HWND hidden) {
 
 // The focus is inside a window that goes away: it moves to the window's parent, or nowhere.
 void MoveFocusAway(HWND dying) {
-    State& s = S();
+    State& s = UserState();
     if (!s.focus || !IsDescendant(dying, s.focus)) return;
     Window* w = Find(dying);
     HWND to = (w && w->parent && Find(w->parent)) ? w->parent : nullptr;
@@ -124,11 +124,11 @@ using namespace platform;
 using namespace platform::user;
 
 HWND WINAPI GetFocus(void) {
-    return S().focus;
+    return UserState().focus;
 }
 
 HWND WINAPI SetFocus(HWND hwnd) {
-    State& s = S();
+    State& s = UserState();
     HWND old = s.focus;
     if (!hwnd) {
         KillFocusTo(nullptr);
@@ -155,11 +155,11 @@ HWND WINAPI SetFocus(HWND hwnd) {
 }
 
 HWND WINAPI GetActiveWindow(void) {
-    return S().active;
+    return UserState().active;
 }
 
 HWND WINAPI SetActiveWindow(HWND hwnd) {
-    State& s = S();
+    State& s = UserState();
     HWND old = s.active;
     Window* w = Find(hwnd);
     if (hwnd && (!w || w->parent)) return nullptr;
@@ -168,7 +168,7 @@ HWND WINAPI SetActiveWindow(HWND hwnd) {
 }
 
 HWND WINAPI GetForegroundWindow(void) {
-    State& s = S();
+    State& s = UserState();
     return s.appActive ? s.active : nullptr;
 }
 

@@ -32,7 +32,7 @@ void DrawFrame(HWND hwnd) {
     if ((w->style & WS_CAPTION) == WS_CAPTION) {
         int edge = b.left;
         RECT caption{edge, edge, width - edge, b.top - 1};
-        bool active = S().active == hwnd;
+        bool active = UserState().active == hwnd;
         FillRect(dc, &caption,
                  GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
         SetBkMode(dc, TRANSPARENT);

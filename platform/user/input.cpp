@@ -118,11 +118,11 @@ void SetKeyIn(uint8_t* keys, int vk, bool down) {
 }
 
 void SetKey(int vk, bool down) {
-    SetKeyIn(S().keys, vk, down);
+    SetKeyIn(UserState().keys, vk, down);
 }
 
 WPARAM MouseKeyFlags() {
-    State& s = S();
+    State& s = UserState();
     WPARAM f = 0;
     if (s.buttons & 1) f |= MK_LBUTTON;
     if (s.buttons & 2) f |= MK_RBUTTON;
@@ -139,12 +139,12 @@ MSG InputMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     m.wParam = wParam;
     m.lParam = lParam;
     m.time = static_cast<DWORD>(ClockNowMs());
-    m.pt = S().cursor;
+    m.pt = UserState().cursor;
     return m;
 }
 
 void RouteKey(int vk, bool down) {
-    State& s = S();
+    State& s = UserState();
     int generic = GenericKey(vk);
     bool wasDown = (s.keys[generic & 0xFF] & 0x80) != 0;
     SetKey(generic, down);
@@ -166,7 +166,7 @@ void RouteKey(int vk, bool down) {
 }
 
 HWND MouseTarget(POINT* client) {
-    State& s = S();
+    State& s = UserState();
     HWND target = s.capture ? s.capture : WindowFromPoint(s.cursor);
     if (!target) return nullptr;
     Window* w = Find(target);
@@ -186,7 +186,7 @@ HWND MouseTarget(POINT* client) {
 }
 
 void RouteMouseMove(int x, int y) {
-    State& s = S();
+    State& s = UserState();
     PixelBuffer& screen = CurrentDevice().Screen();
     s.cursor.x = std::clamp(x, 0, std::max(0, screen.width - 1));
     s.cursor.y = std::clamp(y, 0, std::max(0, screen.height - 1));
@@ -205,7 +205,7 @@ void RouteMouseMove(int x, int y) {
 }
 
 void RouteButton(int button, bool down) {
-    State& s = S();
+    State& s = UserState();
     button = std::clamp(button, 0, 2);
     static const UINT downMsgs[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
     uint8_t bit = static_cast<uint8_t>(1u << button);
@@ -247,7 +247,7 @@ void RouteButton(int button, bool down) {
 }
 
 void Route(const DeviceInput& ev) {
-    State& s = S();
+    State& s = UserState();
     switch (ev.kind) {
         case DeviceInput::Kind::Key:
             RouteKey(ev.key, ev.down);
@@ -286,7 +286,7 @@ void PullDeviceInput() {
 }
 
 void NoteRetrievedInput(const MSG& msg) {
-    State& s = S();
+    State& s = UserState();
     if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN || msg.message == WM_KEYUP ||
         msg.message == WM_SYSKEYUP) {
         // The key state a program reads follows the messages it has taken.
@@ -306,7 +306,7 @@ void NoteRetrievedInput(const MSG& msg) {
 }
 
 void CursorStateChanged() {
-    State& s = S();
+    State& s = UserState();
     CurrentDevice().CursorChanged(s.cursorShape, s.cursorCount >= 0 && s.cursorShape);
 }
 
@@ -316,17 +316,17 @@ using namespace platform;
 using namespace platform::user;
 
 SHORT WINAPI GetKeyState(int virtualKey) {
-    uint8_t k = S().syncKeys[virtualKey & 0xFF];
+    uint8_t k = UserState().syncKeys[virtualKey & 0xFF];
     return static_cast<SHORT>(((k & 0x80) ? 0xFF80 : 0) | (k & 0x01));
 }
 
 SHORT WINAPI GetAsyncKeyState(int virtualKey) {
-    uint8_t k = S().keys[virtualKey & 0xFF];
+    uint8_t k = UserState().keys[virtualKey & 0xFF];
     return static_cast<SHORT>((k & 0x80) ? 0x8000 : 0);
 }
 
 HWND WINAPI SetCapture(HWND hwnd) {
-    State& s = S();
+    State& s = UserState();
     HWND old = s.capture;
     if (!Find(hwnd)) return old;
     s.capture = hwnd;
@@ -336,7 +336,7 @@ HWND WINAPI SetCapture(HWND hwnd) {
 }
 
 BOOL WINAPI ReleaseCapture(void) {
-    State& s = S();
+    State& s = UserState();
     HWND old = s.capture;
     s.capture = nullptr;
     if (old && Find(old)) Send(old, WM_CAPTURECHANGED, 0, 0);
@@ -344,17 +344,17 @@ BOOL WINAPI ReleaseCapture(void) {
 }
 
 HWND WINAPI GetCapture(void) {
-    return S().capture;
+    return UserState().capture;
 }
 
 BOOL WINAPI GetCursorPos(LPPOINT point) {
     if (!point) return FALSE;
-    *point = S().cursor;
+    *point = UserState().cursor;
     return TRUE;
 }
 
 BOOL WINAPI SetCursorPos(int x, int y) {
-    State& s = S();
+    State& s = UserState();
     PixelBuffer& screen = platform::CurrentDevice().Screen();
     x = std::clamp(x, 0, std::max(0, screen.width - 1));
     y = std::clamp(y, 0, std::max(0, screen.height - 1));
@@ -365,7 +365,7 @@ BOOL WINAPI SetCursorPos(int x, int y) {
 }
 
 HCURSOR WINAPI SetCursor(HCURSOR cursor) {
-    State& s = S();
+    State& s = UserState();
     HCURSOR old = s.cursorShape;
     s.cursorShape = cursor;
     if (old != cursor) CursorStateChanged();
@@ -373,11 +373,11 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor) {
 }
 
 HCURSOR WINAPI GetCursor(void) {
-    return S().cursorShape;
+    return UserState().cursorShape;
 }
 
 int WINAPI ShowCursor(BOOL show) {
-    State& s = S();
+    State& s = UserState();
     s.cursorCount += show ? 1 : -1;
     CursorStateChanged();
     return s.cursorCount;

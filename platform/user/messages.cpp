@@ -1,8 +1,8 @@
 // The per-thread message queue: posting, sending, retrieval in the system's order, dispatch,
 // translation of keys into characters, the quit request and window timers.
 #include <algorithm>
-#include <cctype>
 
+#include "internal/bytes.h"
 #include "kernel/host_clock.h"
 #include "user/user_internal.h"
 
@@ -32,7 +32,7 @@ MSG MakeMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     m.wParam = wParam;
     m.lParam = lParam;
     m.time = NowTicks();
-    m.pt = S().cursor;
+    m.pt = UserState().cursor;
     return m;
 }
 
@@ -121,7 +121,7 @@ using platform::CurrentDevice;
 
 BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd == HWND_BROADCAST) {
-        for (HWND top : S().topLevel)
+        for (HWND top : UserState().topLevel)
             if (Window* w = Find(top)) PostTo(*w->queue, MakeMsg(top, message, wParam, lParam));
         return TRUE;
     }
@@ -133,7 +133,7 @@ BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd == HWND_BROADCAST) {
-        std::vector<HWND> tops = S().topLevel;
+        std::vector<HWND> tops = UserState().topLevel;
         for (HWND top : tops) Send(top, message, wParam, lParam);
         return 0;
     }
@@ -207,7 +207,8 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg) {
         TIMERPROC proc = reinterpret_cast<TIMERPROC>(msg->lParam);
         for (const Timer& t : CurrentQueue().timers)
             if (t.hwnd == msg->hwnd && t.id == msg->wParam && t.proc == proc) {
-                if (S().observer) S().observer(msg->hwnd, WM_TIMER, msg->wParam, msg->lParam);
+                if (UserState().observer)
+                    UserState().observer(msg->hwnd, WM_TIMER, msg->wParam, msg->lParam);
                 proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(ClockNowMs()));
                 return 0;
             }
@@ -225,7 +226,7 @@ int KeyCharacter(int vk, bool shift, bool caps, bool ctrl) {
     if (vk >= 'A' && vk <= 'Z') {
         if (ctrl) return vk - 'A' + 1;
         bool upper = shift != caps;
-        return upper ? vk : vk - 'A' + 'a';
+        return upper ? vk : bytes::AsciiLower(static_cast<char>(vk));
     }
     if (ctrl) {
         if (vk == VK_RETURN) return '\n';
@@ -292,7 +293,7 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
     switch (msg->message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN: {
-            State& s = S();
+            State& s = UserState();
             bool shift = (s.syncKeys[VK_SHIFT] & 0x80) != 0;
             bool caps = (s.syncKeys[VK_CAPITAL] & 0x01) != 0;
             bool ctrl = (s.syncKeys[VK_CONTROL] & 0x80) != 0 && !(s.syncKeys[VK_MENU] & 0x80);
@@ -357,7 +358,7 @@ UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
 }
 
 BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id) {
-    for (auto& [thread, q] : S().queues) {
+    for (auto& [thread, q] : UserState().queues) {
         auto& timers = q->timers;
         auto it = std::find_if(timers.begin(), timers.end(),
                                [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });

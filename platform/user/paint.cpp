@@ -115,12 +115,12 @@ void PaintFrameAndEraseNow(Window& target) {
 }
 
 void ExposeScreenArea(const RECT& screenRect, HWND except) {
-    std::vector<HWND> tops = S().topLevel;
+    std::vector<HWND> tops = UserState().topLevel;
     for (HWND top : tops) ExposeIn(top, screenRect, except);
 }
 
 bool NextPaintWindow(HWND filter, HWND* out) {
-    State& s = S();
+    State& s = UserState();
     Queue* q = &CurrentQueue();
     for (HWND hwnd : s.creationOrder) {
         Window* w = Find(hwnd);
@@ -146,7 +146,7 @@ using namespace platform::user;
 
 BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     if (!hwnd) {
-        std::vector<HWND> tops = S().topLevel;
+        std::vector<HWND> tops = UserState().topLevel;
         for (HWND top : tops)
             if (Window* w = Find(top)) InvalidateTree(*w, nullptr, erase, true, true);
         return TRUE;
@@ -206,7 +206,7 @@ BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
 
 BOOL WINAPI RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
     if (!hwnd) {
-        std::vector<HWND> tops = S().topLevel;
+        std::vector<HWND> tops = UserState().topLevel;
         for (HWND top : tops) RedrawWindow(top, rect, region, flags);
         return TRUE;
     }

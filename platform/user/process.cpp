@@ -9,6 +9,7 @@
 #include <string>
 
 #include "backend/headless/headless_device.h"
+#include "internal/bytes.h"
 #include "kernel/host_paths.h"
 
 namespace platform {
@@ -32,7 +33,7 @@ std::string LockName(const std::string& programName) {
     if (dot != std::string::npos && dot > 0) base.resize(dot);
     std::string name;
     for (char c : base) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        c = bytes::AsciiLower(c);
         bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         name.push_back(ok ? c : '_');
     }

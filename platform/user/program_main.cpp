@@ -1,9 +1,11 @@
 // The platform's program entry (platform/program_main.h).
 #include "platform/program_main.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "backend/headless/headless_device.h"
@@ -92,9 +94,17 @@ int RunProgramMain(int argc, char** argv) {
     uint64_t runMs = ReadNumber(std::getenv("TIDE_HEADLESS_MS"), kDefaultHeadlessMs);
     std::string capture;
     if (const char* c = std::getenv("TIDE_CAPTURE")) capture = c;
-    headless::After(runMs, [capture] {
-        if (!capture.empty() && !headless::CaptureScreen(capture.c_str()))
-            std::fprintf(stderr, "could not write the screen to %s\n", capture.c_str());
+    // A picture that was asked for and not written fails the run: a program that ends with 0
+    // ends with 1 instead.
+    auto captureFailed = std::make_shared<bool>(false);
+    headless::After(runMs, [capture, captureFailed, name = options.programName] {
+        errno = 0;
+        if (!capture.empty() && !headless::CaptureScreen(capture.c_str())) {
+            const int error = errno;
+            *captureFailed = true;
+            std::fprintf(stderr, "%s: could not write the screen to %s%s%s\n", name.c_str(),
+                         capture.c_str(), error ? ": " : "", error ? std::strerror(error) : "");
+        }
         headless::KeyPress(VK_SPACE);
     });
 
@@ -114,6 +124,7 @@ int RunProgramMain(int argc, char** argv) {
                      options.programName.c_str(), static_cast<unsigned long long>(kGraceMs));
         code = 1;
     }
+    if (*captureFailed && code == 0) code = 1;
     headless::Stop();
     return code;
 }

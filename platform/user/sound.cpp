@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "internal/bytes.h"
 #include "kernel/host_clock.h"
 #include "resources/resource_store.h"
 #include "user/device.h"
@@ -13,28 +14,23 @@
 namespace platform {
 namespace {
 
-uint32_t Le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 // Checks a RIFF wave image of at most `limit` bytes: its size and its play time. False when it
 // is not a wave image with a format and a data chunk inside its bounds.
 bool ParseWave(const uint8_t* data, size_t limit, size_t* size, uint64_t* durationMs) {
     if (!data || limit < 12) return false;
     if (std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return false;
-    uint64_t total = static_cast<uint64_t>(Le32(data + 4)) + 8;
+    uint64_t total = static_cast<uint64_t>(bytes::ReadLe32(data + 4)) + 8;
     if (total > limit) total = limit;
     uint32_t bytesPerSecond = 0;
     uint64_t dataBytes = 0;
     bool haveFormat = false, haveData = false;
     uint64_t pos = 12;
     while (pos + 8 <= total) {
-        uint32_t chunkSize = Le32(data + pos + 4);
+        uint32_t chunkSize = bytes::ReadLe32(data + pos + 4);
         const uint8_t* body = data + pos + 8;
         uint64_t available = total - (pos + 8);
         if (std::memcmp(data + pos, "fmt ", 4) == 0 && chunkSize >= 16 && available >= 16) {
-            bytesPerSecond = Le32(body + 8);
+            bytesPerSecond = bytes::ReadLe32(body + 8);
             haveFormat = true;
         } else if (std::memcmp(data + pos, "data", 4) == 0) {
             dataBytes = std::min<uint64_t>(chunkSize, available);

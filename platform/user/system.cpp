@@ -98,7 +98,7 @@ int WINAPI GetSystemMetrics(int index) {
 }
 
 BOOL WINAPI SystemParametersInfoA(UINT action, UINT uiParam, PVOID pvParam, UINT winIni) {
-    State& s = S();
+    State& s = UserState();
     switch (action) {
         case SPI_SETSCREENSAVERRUNNING: {
             BOOL previous = s.screenSaverRunning;

@@ -123,7 +123,8 @@ struct State {
     std::function<void(HWND, UINT, WPARAM, LPARAM)> observer;
 };
 
-State& S();
+// The window manager's one state record.
+State& UserState();
 
 // Drops every window, class, queue and timer without messages; for the start of a test run.
 void ResetState();

@@ -3,26 +3,20 @@
 #include <cstring>
 
 #include "gdi/gdi_surface.h"
+#include "internal/bytes.h"
 #include "user/user_internal.h"
 
 namespace platform::user {
 
-State& S() {
+State& UserState() {
     static State state;
     return state;
 }
 
 namespace {
 
-std::string Upper(const char* text) {
-    std::string s = text ? text : "";
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 WindowClass* FindClass(LPCSTR name) {
-    State& s = S();
+    State& s = UserState();
     if (!name) return nullptr;
     if (IS_INTRESOURCE(name)) {
         ATOM atom = static_cast<ATOM>(reinterpret_cast<uintptr_t>(name));
@@ -30,17 +24,17 @@ WindowClass* FindClass(LPCSTR name) {
             if (cls->atom == atom) return cls.get();
         return nullptr;
     }
-    auto it = s.classes.find(Upper(name));
+    auto it = s.classes.find(bytes::AsciiUpper(name));
     return it == s.classes.end() ? nullptr : it->second.get();
 }
 
 ATOM Register(const WNDCLASSEXA& wc) {
-    State& s = S();
+    State& s = UserState();
     if (!wc.lpfnWndProc || !wc.lpszClassName) return 0;
     if (!IS_INTRESOURCE(wc.lpszClassName) && wc.lpszClassName[0] == '\0') return 0;
     if (IS_INTRESOURCE(wc.lpszClassName)) return 0;
     if (wc.cbClsExtra < 0 || wc.cbWndExtra < 0 || wc.cbWndExtra > 40000) return 0;
-    std::string key = Upper(wc.lpszClassName);
+    std::string key = bytes::AsciiUpper(wc.lpszClassName);
     if (s.classes.count(key)) return 0;
     auto cls = std::make_unique<WindowClass>();
     cls->name = wc.lpszClassName;
@@ -68,13 +62,13 @@ void RemoveFrom(std::vector<HWND>& list, HWND hwnd) {
 
 Window* Find(HWND hwnd) {
     if (!hwnd) return nullptr;
-    State& s = S();
+    State& s = UserState();
     auto it = s.windows.find(reinterpret_cast<uintptr_t>(hwnd));
     return it == s.windows.end() ? nullptr : it->second.get();
 }
 
 Queue& CurrentQueue() {
-    State& s = S();
+    State& s = UserState();
     auto id = std::this_thread::get_id();
     auto it = s.queues.find(id);
     if (it != s.queues.end()) return *it->second;
@@ -155,7 +149,7 @@ RECT VisibleScreenRect(const Window& w, bool wholeWindow) {
 
 LRESULT CallProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!proc) return 0;
-    if (S().observer) S().observer(hwnd, message, wParam, lParam);
+    if (UserState().observer) UserState().observer(hwnd, message, wParam, lParam);
     return proc(hwnd, message, wParam, lParam);
 }
 
@@ -208,7 +202,7 @@ namespace {
 
 // Frees the window and its children after WM_DESTROY went out: WM_NCDESTROY children first.
 void FreeWindowTree(HWND hwnd) {
-    State& s = S();
+    State& s = UserState();
     Window* w = Find(hwnd);
     if (!w) return;
     std::vector<HWND> kids = w->children;
@@ -255,7 +249,7 @@ void SendDestroyTree(HWND hwnd) {
 }  // namespace
 
 void ResetState() {
-    State& s = S();
+    State& s = UserState();
     s.windows.clear();
     s.topLevel.clear();
     s.creationOrder.clear();
@@ -311,7 +305,7 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
     WindowClass* cls = FindClass(className);
     if (!cls || cls->windows > 0) return FALSE;
-    State& s = S();
+    State& s = UserState();
     for (auto it = s.classes.begin(); it != s.classes.end(); ++it)
         if (it->second.get() == cls) {
             s.classes.erase(it);
@@ -351,7 +345,7 @@ int WINAPI GetClassNameA(HWND hwnd, LPSTR buffer, int size) {
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
-    State& s = S();
+    State& s = UserState();
     WindowClass* cls = FindClass(className);
     if (!cls) return nullptr;
     if (parent == HWND_MESSAGE) parent = nullptr;
@@ -509,7 +503,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
 }
 
 BOOL WINAPI DestroyWindow(HWND hwnd) {
-    State& s = S();
+    State& s = UserState();
     Window* w = Find(hwnd);
     if (!w) return FALSE;
     if (w->destroying) return TRUE;
@@ -588,7 +582,7 @@ BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
         Send(hwnd, WM_CANCELMODE, 0, 0);
         if (Window* cur = Find(hwnd)) {
             cur->style |= WS_DISABLED;
-            if (S().focus && IsDescendant(hwnd, S().focus)) SetFocus(nullptr);
+            if (UserState().focus && IsDescendant(hwnd, UserState().focus)) SetFocus(nullptr);
             Send(hwnd, WM_ENABLE, FALSE, 0);
         }
     }
@@ -615,7 +609,7 @@ HWND WINAPI GetDesktopWindow(void) {
 HWND WINAPI GetWindow(HWND hwnd, UINT cmd) {
     Window* w = Find(hwnd);
     if (!w) return nullptr;
-    State& s = S();
+    State& s = UserState();
     const std::vector<HWND>* siblings = &s.topLevel;
     if (Window* p = Find(w->parent)) siblings = &p->children;
     auto pos = std::find(siblings->begin(), siblings->end(), hwnd);
@@ -668,7 +662,7 @@ HWND WINAPI GetDlgItem(HWND dialog, int id) {
 }
 
 HWND WINAPI FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName) {
-    State& s = S();
+    State& s = UserState();
     std::vector<HWND> list;
     if (parent) {
         Window* p = Find(parent);

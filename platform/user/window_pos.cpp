@@ -16,7 +16,7 @@ int Height(const RECT& r) {
 
 // Topmost windows stay above the others; order inside each group is kept.
 void KeepTopmostFirst() {
-    auto& list = S().topLevel;
+    auto& list = UserState().topLevel;
     std::stable_partition(list.begin(), list.end(), [](HWND h) {
         Window* w = Find(h);
         return w && (w->exStyle & WS_EX_TOPMOST);
@@ -24,7 +24,7 @@ void KeepTopmostFirst() {
 }
 
 void Reorder(Window& w, HWND after) {
-    State& s = S();
+    State& s = UserState();
     std::vector<HWND>* list = &s.topLevel;
     if (Window* p = Find(w.parent)) list = &p->children;
     if (after == HWND_TOPMOST && !w.parent) w.exStyle |= WS_EX_TOPMOST;
@@ -113,7 +113,7 @@ using namespace platform::user;
 
 BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height,
                          UINT flags) {
-    State& s = S();
+    State& s = UserState();
     Window* w = Find(hwnd);
     if (!w) return FALSE;
     WINDOWPOS wp{hwnd, insertAfter, x, y, width, height, flags};
@@ -249,7 +249,7 @@ BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repa
 }
 
 BOOL WINAPI ShowWindow(HWND hwnd, int command) {
-    State& s = S();
+    State& s = UserState();
     Window* w = Find(hwnd);
     if (!w) return FALSE;
     const BOOL wasVisible = (w->style & WS_VISIBLE) != 0;
@@ -381,7 +381,7 @@ HWND ChildAt(HWND hwnd, POINT screenPoint) {
 }  // namespace
 
 HWND WINAPI WindowFromPoint(POINT point) {
-    for (HWND top : S().topLevel) {
+    for (HWND top : UserState().topLevel) {
         Window* w = Find(top);
         if (!w || !(w->style & WS_VISIBLE)) continue;
         POINT o = WindowOriginOnScreen(*w);

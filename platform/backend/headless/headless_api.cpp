@@ -1,9 +1,9 @@
 // The in-process driver of the headless device (platform/headless.h).
-#include <cctype>
 #include <cstring>
 
 #include "backend/headless/headless_device.h"
 #include "gdi/gdi_surface.h"
+#include "internal/bytes.h"
 #include "kernel/host_clock.h"
 #include "platform/headless.h"
 #include "user/user_internal.h"
@@ -18,7 +18,7 @@ struct DriverState {
     uint64_t runDepth = 0;
 };
 
-DriverState& D() {
+DriverState& Driver() {
     static DriverState d;
     return d;
 }
@@ -34,7 +34,7 @@ void Input(const DeviceInput& ev) {
 // What the end of a process takes with it: windows, classes, queues, timers, activation.
 void DropProgramState() {
     user::ReleaseAllDCs();
-    user::State& s = user::S();
+    user::State& s = user::UserState();
     s.windows.clear();
     s.topLevel.clear();
     s.creationOrder.clear();
@@ -65,7 +65,7 @@ WindowInfo Info(const user::WindowSnapshot& snap) {
 }  // namespace
 
 void Start(const Options& options) {
-    DriverState& d = D();
+    DriverState& d = Driver();
     if (d.started) Stop();
     d.options = options;
     SetCurrentDevice(&Dev());
@@ -85,7 +85,7 @@ void Start(const Options& options) {
 }
 
 void Stop() {
-    DriverState& d = D();
+    DriverState& d = Driver();
     DropProgramState();
     user::ResetState();
     ReleaseAllInstanceLocks();
@@ -100,7 +100,7 @@ void Stop() {
 }
 
 bool IsStarted() {
-    return D().started;
+    return Driver().started;
 }
 
 uint64_t Now() {
@@ -164,7 +164,7 @@ void After(uint64_t delayMs, std::function<void()> action) {
 }
 
 ProgramResult RunProgram(const std::function<int()>& entry, uint64_t limitMs) {
-    DriverState& d = D();
+    DriverState& d = Driver();
     if (!d.started) Start(d.options);
     SetCurrentDevice(&Dev());
     HeadlessDevice::RunLimits saved = Dev().Limits();
@@ -190,7 +190,7 @@ ProgramResult RunProgram(const std::function<int()>& entry, uint64_t limitMs) {
 }
 
 ProgramResult RunWinMain(WinMainRoutine entry, const char* commandLine, uint64_t limitMs) {
-    const std::string name = D().options.programName;
+    const std::string name = Driver().options.programName;
     bool previous = AcquireInstanceLock(name, true);
     std::string line = commandLine ? commandLine : "";
     ProgramResult result = RunProgram(
@@ -253,7 +253,7 @@ void TypeText(const char* text) {
         int vk = 0;
         bool shift = false;
         if (c >= 'a' && c <= 'z') {
-            vk = c - 'a' + 'A';
+            vk = bytes::AsciiUpper(c);
         } else if (c >= 'A' && c <= 'Z') {
             vk = c;
             shift = true;
@@ -356,7 +356,7 @@ bool CaptureBitmap(HBITMAP bitmap, const char* pngPath) {
 }
 
 bool CursorVisible() {
-    user::State& s = user::S();
+    user::State& s = user::UserState();
     return s.cursorCount >= 0 && s.cursorShape != nullptr;
 }
 
@@ -376,10 +376,10 @@ const std::vector<BeepSounded>& Beeps() {
     return Dev().beeps;
 }
 bool ScreenSaverRunning() {
-    return user::S().screenSaverRunning;
+    return user::UserState().screenSaverRunning;
 }
 int ScreenSaverRunningCalls() {
-    return user::S().screenSaverRunningCalls;
+    return user::UserState().screenSaverRunningCalls;
 }
 
 std::vector<WindowInfo> CreatedWindows() {
@@ -390,7 +390,7 @@ std::vector<WindowInfo> CreatedWindows() {
 
 std::vector<WindowInfo> TopLevelWindows() {
     std::vector<WindowInfo> out;
-    user::State& s = user::S();
+    user::State& s = user::UserState();
     for (HWND hwnd : s.creationOrder) {
         user::Window* w = user::Find(hwnd);
         if (w && !w->parent) out.push_back(Info(user::Snapshot(*w)));
@@ -399,7 +399,7 @@ std::vector<WindowInfo> TopLevelWindows() {
 }
 
 void SetMessageObserver(std::function<void(HWND, UINT, WPARAM, LPARAM)> observer) {
-    user::S().observer = std::move(observer);
+    user::UserState().observer = std::move(observer);
 }
 
 }  // namespace headless

@@ -7,7 +7,9 @@
 //   TIDE_SCREEN        screen size as WIDTHxHEIGHT (default 640x480)
 //   TIDE_HEADLESS_MS   virtual milliseconds to run before a key (space) is pressed (default 5000);
 //                      a program that has not ended 10 s of virtual time later is stopped
-//   TIDE_CAPTURE       a PNG file: the screen is written there just before the key
+//   TIDE_CAPTURE       a PNG file: the screen is written there just before the key; when it
+//                      cannot be written the run says so and ends with exit code 1 (or the
+//                      program's own code, if that is not 0)
 #pragma once
 
 #include <string>

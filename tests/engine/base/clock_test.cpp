@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <winapi.h>
 
+#include "engine/base/base_state.h"
 #include "platform/kernel/host_clock.h"
 
 namespace {
@@ -21,12 +22,11 @@ class TickTest : public ::testing::Test {
   protected:
     void SetUp() override {
         platform::ClockSetVirtual(true);
-        TickStop();
-        SceneTicks = 0;
+        ResetBaseState();
         g_calls = 0;
     }
     void TearDown() override {
-        TickStop();
+        ResetBaseState();
         platform::ClockSetVirtual(false);
     }
     // The run loop's steady state: started, aligned, and run once at the current time.

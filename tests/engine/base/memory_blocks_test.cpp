@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/base_state.h"
 #include "platform/kernel/host_memory.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST(BigBlocks, FreeOfNoneAndLimitForTests) {
 class SmallHeap : public testing::Test {
   protected:
     void SetUp() override { ASSERT_EQ(SmallHeapInUse(), 0u) << "a test left small blocks behind"; }
-    void TearDown() override { SmallHeapSetCapacity(0); }
+    void TearDown() override { ResetBaseState(); }
 };
 
 TEST_F(SmallHeap, IsABoundedPoolOfAboutThirtyTwoKilobytes) {

@@ -2,14 +2,29 @@
 #include "engine/base/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <winapi.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "engine/base/base_state.h"
 #include "platform/kernel/host_ini.h"
+#include "platform/kernel/host_test_support.h"
 #include "platform/kernel/test_folder.h"
 
+namespace fs = std::filesystem;
+
 namespace {
+
+size_t CountOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
 
 class SettingsTest : public ::testing::Test {
   protected:
@@ -20,12 +35,12 @@ class SettingsTest : public ::testing::Test {
         if (hadWindir_) oldWindir_ = old;
         SetEnvironmentVariableA("WINDIR", windows_.path().string().c_str());
         ASSERT_NE(_getcwd(oldCwd_, sizeof oldCwd_), nullptr);
-        ResetSettings();
+        ResetBaseState();
     }
     void TearDown() override {
         _chdir(oldCwd_);
         SetEnvironmentVariableA("WINDIR", hadWindir_ ? oldWindir_.c_str() : nullptr);
-        ResetSettings();
+        ResetBaseState();
     }
     void WriteIni(const std::string& text) { windows_.Write("tideplay.ini", text); }
     std::string ReadIni() { return windows_.Read("tideplay.ini"); }
@@ -189,9 +204,143 @@ TEST_F(SettingsTest, WriteInterruptedBeforeItsRenameLeavesTheOldFileWhole) {
     ReadSettings();
     Settings.numDays = 9;
     platform::SetIniFailBeforeRename(true);
+    ::testing::internal::CaptureStderr();
     WriteSettings();
+    const std::string said = ::testing::internal::GetCapturedStderr();
     platform::SetIniFailBeforeRename(false);
     EXPECT_EQ(ReadIni(), before);
+    // The failure is said, once, naming the file.
+    EXPECT_EQ(CountOf(said, "\n"), 1u) << said;
+    EXPECT_EQ(CountOf(said, "TIDEPLAY.INI could not be written"), 1u) << said;
+}
+
+// A settings path that is no file the engine can use: the engine runs on its defaults, says so
+// once, and writes nothing over it at exit.
+TEST_F(SettingsTest, APathThatIsNoUsableFileIsLeftAsItIsAndTheEngineRunsOnDefaults) {
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& ini);
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a folder",
+         [](const fs::path& ini) {
+             fs::create_directory(ini);
+             fs::create_directory(ini / "inside");
+         },
+         "is a folder"},
+        {"a link to nothing",
+         [](const fs::path& ini) { fs::create_symlink(ini.parent_path() / "gone.ini", ini); },
+         "is a symbolic link to nothing"},
+        {"a link to a folder",
+         [](const fs::path& ini) {
+             fs::create_directory(ini.parent_path() / "elsewhere");
+             fs::create_directory_symlink(ini.parent_path() / "elsewhere", ini);
+         },
+         "is a folder"},
+        {"a file over the size limit",
+         [](const fs::path& ini) {
+             TestFolder::WriteFile(ini, "[ScreenSaver.Tidelark]\nClouds=0\nNumDays=7\n");
+             fs::resize_file(ini, kSettingsFileMaxBytes + 1);  // sparse: no disk space taken
+         },
+         "is larger than"},
+        {"a named pipe", [](const fs::path& ini) { ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0); },
+         "is not a regular file"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = windows_.path() / std::to_string(index++);
+        fs::create_directory(folder);
+        SetEnvironmentVariableA("WINDIR", folder.string().c_str());
+        c.make(folder / "TIDEPLAY.INI");
+        const std::string before = Inventory(folder);
+        ResetBaseState();
+
+        ::testing::internal::CaptureStderr();
+        ReadSettings();
+        EXPECT_EQ(Settings.clouds, 1);
+        EXPECT_EQ(Settings.numDays, 0);
+        ReadSettings();  // the configuration dialog reads again
+        Settings.numDays = 5;
+        WriteSettings();
+        WriteSettings();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(Inventory(folder), before);
+        EXPECT_EQ(CountOf(said, "\n"), 1u) << said;
+        EXPECT_EQ(CountOf(said, c.said), 1u) << said;
+        EXPECT_EQ(CountOf(said, (folder / "TIDEPLAY.INI").string()), 1u) << said;
+    }
+}
+
+// Files the user may not read or write, really out of reach: as the superuser, the checks run
+// in a child process that has given up the superuser's rights.
+TEST_F(SettingsTest, AFileTheUserCannotReadOrWriteIsLeftAsItIs) {
+    const std::string text =
+        "; the user's own\n[Other]\nkeep=1\n[ScreenSaver.Tidelark]\nClouds=0\nNumDays=7\n";
+    int index = 0;
+    for (const OutOfReachFile& c : kOutOfReachFiles) {
+        SCOPED_TRACE(c.what);
+        if (!CanMake(c)) continue;
+        const fs::path folder = windows_.path() / std::to_string(index++);
+        fs::create_directory(folder);
+        const fs::path ini = folder / "TIDEPLAY.INI";
+        ASSERT_TRUE(MakeOutOfReach(c, ini, text));
+        const char* const expectedReason = c.readable ? "is read-only" : "cannot be read";
+        SetEnvironmentVariableA("WINDIR", folder.string().c_str());
+        const std::string before = Inventory(folder);
+        ResetBaseState();
+
+        const ChildOutcome outcome = RunWithoutPermissionBypass(folder.string(), [&] {
+            ::testing::internal::CaptureStderr();
+            ReadSettings();
+            const SettingsRecord read = Settings;
+            Settings.numDays = 9;
+            WriteSettings();
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            bool ok = true;
+            auto check = [&](bool holds, const std::string& what) {
+                if (!holds) std::fprintf(stderr, "%s: %s\n", c.what, what.c_str());
+                ok = ok && holds;
+            };
+            check(read.clouds == (c.readable ? 0 : 1), "Clouds is " + std::to_string(read.clouds));
+            check(read.numDays == (c.readable ? 7 : 0),
+                  "NumDays is " + std::to_string(read.numDays));
+            check(CountOf(said, "\n") == 1 && CountOf(said, expectedReason) == 1 &&
+                      CountOf(said, ini.string()) == 1,
+                  "standard error said: " + said);
+            return ok;
+        });
+        if (outcome == ChildOutcome::CannotReachTheFolder)
+            GTEST_SKIP() << "the unprivileged user cannot reach " << folder;
+        EXPECT_EQ(outcome, ChildOutcome::Passed);
+        EXPECT_EQ(Inventory(folder), before);
+        chmod(ini.c_str(), 0600);
+        EXPECT_EQ(TestFolder::ReadFile(ini), text);
+    }
+}
+
+TEST_F(SettingsTest, AWriteIntoAMissingWindowsFolderSaysSo) {
+    const fs::path folder = windows_.path() / "gone";
+    SetEnvironmentVariableA("WINDIR", folder.string().c_str());
+    ReadSettings();
+    ::testing::internal::CaptureStderr();
+    WriteSettings();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CountOf(said, "\n"), 1u) << said;
+    EXPECT_EQ(CountOf(said, (folder / "TIDEPLAY.INI").string() + " could not be written"), 1u)
+        << said;
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(SettingsTest, AMissingFileIsNoFaultAndTheWriteMakesIt) {
+    ::testing::internal::CaptureStderr();
+    ReadSettings();
+    Settings.numDays = 4;
+    WriteSettings();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(windows_.Read("TIDEPLAY.INI").find("NumDays=4"), std::string::npos);
 }
 
 TEST(StartTime, RoundsToWholeHalfHours) {

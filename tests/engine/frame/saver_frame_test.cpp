@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "engine/archive/resource_stream.h"
+#include "engine/base/base_state.h"
 #include "engine/base/settings.h"
+#include "engine/base/trace.h"
 #include "engine/frame/frame.h"
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/update_rects.h"
 #include "platform/headless.h"
+#include "support/temp_folder.h"
 #include "tools/archive_tools/archive_writer.h"
 
 namespace hl = platform::headless;
@@ -26,24 +29,18 @@ namespace {
 class SaverFrame : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* base = std::getenv("TIDE_TEST_TMP");
-        dir_ = (base ? fs::path(base) : fs::temp_directory_path()) /
-               ("frame-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "windows");
         fs::create_directories(dir_ / "temp");
         setenv("WINDIR", (dir_ / "windows").c_str(), 1);
         setenv("TEMP", (dir_ / "temp").c_str(), 1);
         hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
-        ResetFrame();
-        ResetSettings();
+        ResetFrameState();
+        ResetBaseState();
     }
     void TearDown() override {
         hl::Stop();
-        ResetFrame();
-        ResetSettings();
-        fs::remove_all(dir_);
+        ResetFrameState();
+        ResetBaseState();
         unsetenv("WINDIR");
         unsetenv("TEMP");
     }
@@ -70,7 +67,8 @@ class SaverFrame : public ::testing::Test {
         return false;
     }
 
-    fs::path dir_;
+    test_support::TempFolder folder_{"frame"};
+    const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(SaverFrame, CommandLineChoosesBetweenConfiguringAndRunning) {
@@ -88,7 +86,7 @@ TEST_F(SaverFrame, CommandLineChoosesBetweenConfiguringAndRunning) {
     };
     for (const Case& c : cases) {
         hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
-        ResetFrame();
+        ResetFrameState();
         hl::After(200, [] { hl::KeyPress(VK_SPACE); });
         hl::ProgramResult r = Run(c.line);
         if (c.runs) {
@@ -107,6 +105,30 @@ TEST_F(SaverFrame, CommandLineChoosesBetweenConfiguringAndRunning) {
         }
         EXPECT_EQ(r.exitCode, 0) << c.line;
     }
+}
+
+TEST_F(SaverFrame, TheStartSendsTheTraceToStandardErrorOnlyWithTideDebugOne) {
+    struct Case {
+        const char* value;  // nullptr: not set
+        bool traces;
+    };
+    const Case cases[] = {{"1", true}, {nullptr, false}, {"0", false}, {"", false}, {"11", false}};
+    for (const Case& c : cases) {
+        const std::string shown = c.value ? c.value : "(not set)";
+        ResetBaseState();
+        if (c.value)
+            setenv("TIDE_DEBUG", c.value, 1);
+        else
+            unsetenv("TIDE_DEBUG");
+        EXPECT_EQ(Run("/c").exitCode, 0) << shown;
+        EXPECT_EQ(TraceEnabled(), c.traces) << shown;
+        ::testing::internal::CaptureStderr();
+        TraceOut("nested call limit reached at %d\n", 8);
+        const std::string written = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(written, c.traces ? "nested call limit reached at 8\n" : "") << shown;
+    }
+    unsetenv("TIDE_DEBUG");
+    ResetBaseState();
 }
 
 TEST_F(SaverFrame, MouseMovesEndTheSaverOnlyBeyondThreePixelsFromTheFirstPosition) {
@@ -129,7 +151,7 @@ TEST_F(SaverFrame, MouseMovesEndTheSaverOnlyBeyondThreePixelsFromTheFirstPositio
     };
     for (const Case& c : cases) {
         hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
-        ResetFrame();
+        ResetFrameState();
         uint64_t at = hl::Now();
         for (const Move& m : c.moves) {
             at += 100;
@@ -160,7 +182,7 @@ TEST_F(SaverFrame, KeysAndButtonsEndTheSaverButReleasesDoNot) {
     };
     for (const Case& c : cases) {
         hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
-        ResetFrame();
+        ResetFrameState();
         hl::After(300, c.input);
         hl::ProgramResult r = Run("/s", 1000);
         EXPECT_EQ(r.reason, c.ends ? hl::EndReason::Exited : hl::EndReason::TimeLimit) << c.what;
@@ -213,8 +235,8 @@ TEST_F(SaverFrame, AfterARefusedPasswordTheNextMoveOnlyRecordsANewOrigin) {
     };
     for (const Case& c : cases) {
         hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
-        ResetFrame();
-        ResetSettings();
+        ResetFrameState();
+        ResetBaseState();
         SetPassword("\x7F\x66");
         const uint64_t start = hl::Now();
         for (const Event& e : c.events) {
@@ -243,7 +265,10 @@ TEST_F(SaverFrame, LosingTheActivationEndsTheSaverWithoutAPassword) {
 
 TEST_F(SaverFrame, ASecondStartReturnsOneWithoutAWindow) {
     ASSERT_TRUE(hl::HoldInstanceLock("tideplay"));
+    ::testing::internal::CaptureStderr();
     hl::ProgramResult r = Run("/s", 1000);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "tideplay: another copy is already running; this one ends\n");
     EXPECT_EQ(r.reason, hl::EndReason::Returned);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(hl::CreatedWindows().empty());
@@ -316,7 +341,7 @@ TEST_F(SaverFrame, AFailedStartShowsTheErrorBoxAfterTheLoopAndEndsWithZero) {
     };
     for (const Case& c : cases) {
         hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
-        ResetFrame();
+        ResetFrameState();
         g_shutdownRan = false;
         // What a failed start-up leaves: the error is pending and the window goes.
         hl::After(100, [&c] {
@@ -397,7 +422,7 @@ TEST_F(SaverFrame, ADataFileLostWhileTheSaverRunsEndsItWithTheMissingDataMessage
 TEST_F(SaverFrame, PaintAndEraseQueueTheirRectanglesMovedIntoTheScene) {
     // An 800 x 600 screen: the scene sits 80 pixels in from the left and 60 from the top.
     hl::Start({.width = 800, .height = 600, .programName = "tideplay"});
-    ResetFrame();
+    ResetFrameState();
     ASSERT_TRUE(SurfacesOpen(0));
     HINSTANCE self = GetModuleHandleA(nullptr);
     ASSERT_TRUE(RegisterSaverClass(self));
@@ -464,7 +489,7 @@ TEST_F(SaverFrame, EachTimerStepRunsTheFrameHookOnceAndStartUpRunsOnce) {
     // Direct messages: a second WM_USER starts nothing, a screen-saver request is refused, and a
     // timer message while the pump runs starts no frame.
     hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
-    ResetFrame();
+    ResetFrameState();
     HINSTANCE self = GetModuleHandleA(nullptr);
     ASSERT_TRUE(RegisterSaverClass(self));
     HWND hwnd = CreateSaverWindow(self);

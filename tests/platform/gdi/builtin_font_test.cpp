@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gdi_contract_util.h"
+#include "support/temp_folder.h"
 
 using gdi_test::Canvas;
 using gdi_test::Selected;
@@ -161,17 +162,9 @@ TEST(GdiBuiltinFont, DrawTextBreaksWordsAlignsAndUnderlinesPrefixes) {
     EXPECT_EQ(noprefix.right, three.cx + 8);
 }
 
-fs::path TempDir(const std::string& name) {
-    const char* base = std::getenv("TIDE_TEST_TMP");
-    fs::path dir =
-        fs::path(base ? base : fs::temp_directory_path().string()) / ("gdi_font_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
 TEST(GdiFontResources, AddingAFontNeedsAnExistingFileAndRemovingOneThatWasAdded) {
-    fs::path dir = TempDir("add");
+    test_support::TempFolder folder("gdi-font");
+    const fs::path& dir = folder.path();
     fs::path file = dir / "QUILO.FON";
     std::ofstream(file) << "not really a font";
     std::string path = file.string();

@@ -9,18 +9,11 @@
 #include <vector>
 
 #include "platform/gdi/gdi_surface.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path TempDir(const std::string& name) {
-    const char* base = std::getenv("TIDE_TEST_TMP");
-    fs::path dir = fs::path(base ? base : fs::temp_directory_path().string()) / ("gdi_png_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 // Reads an 8-bit RGB PNG into 0x00RRGGBB words.
 bool ReadPng(const fs::path& path, int* w, int* h, std::vector<uint32_t>* out) {
@@ -39,7 +32,8 @@ bool ReadPng(const fs::path& path, int* w, int* h, std::vector<uint32_t>* out) {
 }
 
 TEST(GdiPng, WritesRowsWithTheirStrideAndReadsBackExactly) {
-    fs::path dir = TempDir("stride");
+    test_support::TempFolder folder("gdi-png");
+    const fs::path& dir = folder.path();
     const int w = 5, h = 3, stride = 7;
     std::vector<uint32_t> px(size_t(stride) * h, 0xDEADBE);
     for (int y = 0; y < h; ++y)
@@ -57,7 +51,8 @@ TEST(GdiPng, WritesRowsWithTheirStrideAndReadsBackExactly) {
 }
 
 TEST(GdiPng, RefusesBadArgumentsAndLeavesNoFileBehind) {
-    fs::path dir = TempDir("bad");
+    test_support::TempFolder folder("gdi-png");
+    const fs::path& dir = folder.path();
     uint32_t px[4] = {};
     EXPECT_FALSE(platform::WritePng((dir / "no" / "such" / "x.png").string().c_str(), px, 2, 2, 2));
     EXPECT_FALSE(platform::WritePng((dir / "z.png").string().c_str(), px, 0, 2, 2));
@@ -68,7 +63,8 @@ TEST(GdiPng, RefusesBadArgumentsAndLeavesNoFileBehind) {
 }
 
 TEST(GdiPng, CapturesMonochromeColourAndBottomUpSectionBitmaps) {
-    fs::path dir = TempDir("capture");
+    test_support::TempFolder folder("gdi-png");
+    const fs::path& dir = folder.path();
     const BYTE monoBits[] = {0x80, 0x00, 0x40, 0x00};
     HBITMAP mono = CreateBitmap(2, 2, 1, 1, monoBits);
     BITMAPINFO info{};

@@ -66,7 +66,13 @@ TEST_F(CurrentFolderTest, RelativeWindowsPathsResolveAgainstTheCurrentFolder) {
     EXPECT_EQ(GetFileAttributesA("SUB") & FILE_ATTRIBUTE_DIRECTORY,
               static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
     EXPECT_EQ(GetFileAttributesA("SUB\\DATA.BIN") & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    // A missing name and a missing folder on its way are told apart.
+    SetLastError(0);
     EXPECT_EQ(GetFileAttributesA("SUB\\NONE.BIN"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    SetLastError(0);
+    EXPECT_EQ(GetFileAttributesA("NODIR\\NONE.BIN"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
 TEST(FilesContract, BinaryStreamsKeepEveryByte) {

@@ -172,4 +172,28 @@ TEST(DebugOutput, WrittenOnlyWhenTheSwitchIsOn) {
     }
 }
 
+TEST(FileAttributes, ALinkIsReportedItselfAndAPipeAsADevice) {
+    TestFolder folder;
+    folder.Write("file.txt", "x");
+    std::filesystem::create_directory(folder.path() / "sub");
+    std::filesystem::create_symlink(folder.path() / "file.txt", folder.path() / "to-file");
+    std::filesystem::create_directory_symlink(folder.path() / "sub", folder.path() / "to-sub");
+    std::filesystem::create_symlink(folder.path() / "gone", folder.path() / "to-nothing");
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        DWORD attributes;
+    };
+    const Case cases[] = {
+        {"file.txt", FILE_ATTRIBUTE_NORMAL},
+        {"sub", FILE_ATTRIBUTE_DIRECTORY},
+        {"to-file", FILE_ATTRIBUTE_REPARSE_POINT},
+        {"to-sub", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY},
+        {"to-nothing", FILE_ATTRIBUTE_REPARSE_POINT},
+        {"pipe", FILE_ATTRIBUTE_DEVICE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetFileAttributesA((folder / c.name).c_str()), c.attributes) << c.name;
+}
+
 }  // namespace

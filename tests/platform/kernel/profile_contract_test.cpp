@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <winapi.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,18 @@ TEST(ProfileContract, WriteCreatesAMissingFile) {
     ASSERT_TRUE(WritePrivateProfileStringA("Section", "Other", "2", file.c_str()));
     EXPECT_EQ(ReadString("SECTION", "KEY", "", file), "value");
     EXPECT_EQ(GetPrivateProfileIntA("section", "other", 0, file.c_str()), 2u);
+}
+
+TEST(ProfileContract, AFolderInTheFilesPlaceReadsAsEmptyAndIsNotReplaced) {
+    TestFolder folder;
+    ASSERT_TRUE(std::filesystem::create_directory(folder.path() / "taken.ini"));
+    folder.Write("taken.ini/inside.txt", "kept");
+    std::string file = folder / "taken.ini";
+    EXPECT_EQ(GetPrivateProfileIntA("Section", "Key", 7, file.c_str()), 7u);
+    EXPECT_EQ(ReadString("Section", "Key", "none", file), "none");
+    EXPECT_FALSE(WritePrivateProfileStringA("Section", "Key", "value", file.c_str()));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "taken.ini"));
+    EXPECT_EQ(folder.Read("taken.ini/inside.txt"), "kept");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <winapi.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -138,6 +139,70 @@ TEST(Profile, DuplicateSectionsAndKeysReadTheFirstAndListOnce) {
     // Deleting the key removes every copy, so it reads as absent afterwards.
     EXPECT_TRUE(WritePrivateProfileStringA("S", "K", nullptr, file.c_str()));
     EXPECT_EQ(GetPrivateProfileIntA("S", "k", 9, file.c_str()), 9u);
+}
+
+TEST(Profile, WhatIsThereButCannotBeReadIsNeverReplaced) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::filesystem::path& file);
+    };
+    const Case cases[] = {
+        {"a folder",
+         [](const std::filesystem::path& file) {
+             std::filesystem::create_directory(file);
+             std::filesystem::create_directory(file / "inside");
+         }},
+        {"a link to nothing",
+         [](const std::filesystem::path& file) {
+             std::filesystem::create_symlink(file.parent_path() / "gone.ini", file);
+         }},
+        {"a named pipe",  // opening one to read would wait for a writer
+         [](const std::filesystem::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFolder folder;
+        const std::string file = folder / "t.ini";
+        c.make(file);
+        const std::string before = Inventory(folder.path());
+        EXPECT_EQ(GetPrivateProfileIntA("S", "k", 7, file.c_str()), 7u);
+        SetLastError(0);
+        EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "1", file.c_str()));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        EXPECT_FALSE(WritePrivateProfileStringA("S", nullptr, nullptr, file.c_str()));
+        EXPECT_EQ(Inventory(folder.path()), before);
+    }
+}
+
+// As the superuser passes every permission, the calls run in a child without that power.
+TEST(Profile, AFileTheCallerMayNotReadOrWriteIsNeverReplaced) {
+    const std::string text = "; mine\n[S]\nk=1\n[Other]\nx=2\n";
+    for (const OutOfReachFile& c : kOutOfReachFiles) {
+        SCOPED_TRACE(c.what);
+        if (!CanMake(c)) continue;
+        TestFolder folder;
+        const std::string file = folder / "t.ini";
+        ASSERT_TRUE(MakeOutOfReach(c, file, text));
+        const std::string before = Inventory(folder.path());
+        const ChildOutcome outcome = RunWithoutPermissionBypass(folder.path().string(), [&] {
+            const UINT read = GetPrivateProfileIntA("S", "k", 7, file.c_str());
+            SetLastError(0);
+            const BOOL wrote = WritePrivateProfileStringA("S", "k", "5", file.c_str());
+            const DWORD error = GetLastError();
+            const bool ok =
+                read == (c.readable ? 1u : 7u) && !wrote && error == ERROR_ACCESS_DENIED;
+            if (!ok)
+                std::fprintf(stderr, "%s: read %u, wrote %d, error %lu\n", c.what, read, wrote,
+                             static_cast<unsigned long>(error));
+            return ok;
+        });
+        if (outcome == ChildOutcome::CannotReachTheFolder)
+            GTEST_SKIP() << "the unprivileged user cannot reach " << folder.path();
+        EXPECT_EQ(outcome, ChildOutcome::Passed);
+        EXPECT_EQ(Inventory(folder.path()), before);
+        chmod(file.c_str(), 0600);
+        EXPECT_EQ(folder.Read("t.ini"), text);
+    }
 }
 
 TEST(Profile, BareNameLivesInTheWindowsFolderWhateverItsCase) {

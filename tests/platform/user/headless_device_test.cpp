@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "support/temp_folder.h"
 
 namespace hl = platform::headless;
 namespace fs = std::filesystem;
@@ -68,15 +69,9 @@ class Headless : public ::testing::Test {
         return h;
     }
 
-    static std::string TempFile(const char* name) {
-        const char* base = std::getenv("TIDE_TEST_TMP");
-        fs::path dir =
-            (base ? fs::path(base) : fs::temp_directory_path()) /
-            ("headless-" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(dir);
-        return (dir / name).string();
-    }
+    std::string TempFile(const char* name) const { return (folder_ / name).string(); }
+
+    test_support::TempFolder folder_{"headless"};
 };
 
 TEST_F(Headless, AnHourOfA50msTimerRunsInVirtualTime) {

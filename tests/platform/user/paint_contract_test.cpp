@@ -10,7 +10,7 @@
 
 namespace {
 
-RECT R(int l, int t, int r, int b) {
+RECT Rect(int l, int t, int r, int b) {
     return RECT{l, t, r, b};
 }
 
@@ -28,17 +28,17 @@ TEST(PaintContract, UpdateAreaIsTheUnionAndBeginPaintValidatesIt) {
     HWND hwnd = cls.Create(0, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
     contract::Drain();
     EXPECT_FALSE(GetUpdateRect(hwnd, &r, FALSE));
-    RECT a = R(10, 10, 20, 20), b = R(30, 5, 40, 15);
+    RECT a = Rect(10, 10, 20, 20), b = Rect(30, 5, 40, 15);
     InvalidateRect(hwnd, &a, FALSE);
     InvalidateRect(hwnd, &b, TRUE);
     ASSERT_TRUE(GetUpdateRect(hwnd, &r, FALSE));
-    EXPECT_TRUE(Same(r, R(10, 5, 40, 20)));
+    EXPECT_TRUE(Same(r, Rect(10, 5, 40, 20)));
 
     contract::Log().clear();
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     ASSERT_NE(dc, nullptr);
-    EXPECT_TRUE(Same(ps.rcPaint, R(10, 5, 40, 20)));
+    EXPECT_TRUE(Same(ps.rcPaint, Rect(10, 5, 40, 20)));
     // The erase was asked for, and the class brush did it.
     const contract::Seen* erase = contract::FindSeen(WM_ERASEBKGND, hwnd);
     ASSERT_NE(erase, nullptr);
@@ -54,7 +54,7 @@ TEST(PaintContract, UpdateAreaIsTheUnionAndBeginPaintValidatesIt) {
     InvalidateRect(hwnd, nullptr, TRUE);
     BeginPaint(hwnd, &ps);
     EXPECT_TRUE(ps.fErase);
-    EXPECT_TRUE(Same(ps.rcPaint, R(0, 0, 100, 100)));
+    EXPECT_TRUE(Same(ps.rcPaint, Rect(0, 0, 100, 100)));
     EndPaint(hwnd, &ps);
     contract::ClearAnswers();
 
@@ -89,10 +89,12 @@ TEST(RectContract, RectanglesAreHalfOpen) {
         RECT intersection, onion;
     };
     const Case cases[] = {
-        {R(0, 0, 10, 10), R(5, 5, 15, 15), TRUE, R(5, 5, 10, 10), R(0, 0, 15, 15)},
-        {R(0, 0, 10, 10), R(10, 0, 20, 10), FALSE, R(0, 0, 0, 0), R(0, 0, 20, 10)},  // touching
-        {R(0, 0, 10, 10), R(0, 0, 0, 0), FALSE, R(0, 0, 0, 0), R(0, 0, 10, 10)},     // empty
-        {R(2, 2, 4, 4), R(0, 0, 10, 10), TRUE, R(2, 2, 4, 4), R(0, 0, 10, 10)},
+        {Rect(0, 0, 10, 10), Rect(5, 5, 15, 15), TRUE, Rect(5, 5, 10, 10), Rect(0, 0, 15, 15)},
+        // touching
+        {Rect(0, 0, 10, 10), Rect(10, 0, 20, 10), FALSE, Rect(0, 0, 0, 0), Rect(0, 0, 20, 10)},
+        // empty
+        {Rect(0, 0, 10, 10), Rect(0, 0, 0, 0), FALSE, Rect(0, 0, 0, 0), Rect(0, 0, 10, 10)},
+        {Rect(2, 2, 4, 4), Rect(0, 0, 10, 10), TRUE, Rect(2, 2, 4, 4), Rect(0, 0, 10, 10)},
     };
     for (const Case& c : cases) {
         RECT i, u;
@@ -101,17 +103,17 @@ TEST(RectContract, RectanglesAreHalfOpen) {
         UnionRect(&u, &c.a, &c.b);
         EXPECT_TRUE(Same(u, c.onion));
     }
-    RECT box = R(0, 0, 10, 10);
+    RECT box = Rect(0, 0, 10, 10);
     EXPECT_TRUE(PtInRect(&box, POINT{0, 0}));
     EXPECT_TRUE(PtInRect(&box, POINT{9, 9}));
     EXPECT_FALSE(PtInRect(&box, POINT{10, 5}));
     EXPECT_FALSE(PtInRect(&box, POINT{5, 10}));
-    RECT flat = R(3, 3, 3, 8);
+    RECT flat = Rect(3, 3, 3, 8);
     EXPECT_TRUE(IsRectEmpty(&flat));
     OffsetRect(&box, 5, -2);
-    EXPECT_TRUE(Same(box, R(5, -2, 15, 8)));
+    EXPECT_TRUE(Same(box, Rect(5, -2, 15, 8)));
     InflateRect(&box, 1, 2);
-    EXPECT_TRUE(Same(box, R(4, -4, 16, 10)));
+    EXPECT_TRUE(Same(box, Rect(4, -4, 16, 10)));
 }
 
 TEST(FormatContract, WsprintfFormatsAsTheSystemDoes) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "rc_script.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -15,13 +16,6 @@ namespace {
 class ResourceCompiler : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* base = std::getenv("TIDE_TEST_TMP");
-        fs::path root = base ? fs::path(base) : fs::temp_directory_path();
-        dir_ =
-            root /
-            ("rc-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         Write("data.bin", "0123456789");
         // The smallest well-formed icon: one 1 x 1 image entry pointing inside the file.
         std::string ico("\0\0\1\0\1\0", 6);
@@ -32,8 +26,6 @@ class ResourceCompiler : public ::testing::Test {
         std::string bmp = "BM" + std::string(52, '\0');
         Write("one.bmp", bmp);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
     void Write(const std::string& name, const std::string& text) {
         std::ofstream out(dir_ / name, std::ios::binary);
         out << text;
@@ -44,7 +36,8 @@ class ResourceCompiler : public ::testing::Test {
         return rc::ReadScript((dir_ / "test.rc").string(), rc::Options{}, out, error);
     }
 
-    fs::path dir_;
+    test_support::TempFolder folder_{"rc"};
+    const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(ResourceCompiler, NamesTypesNumbersAndConditionsAreRead) {
