@@ -45,6 +45,7 @@ struct LzwState {
     uint16_t longCode;
     uint16_t longLength;
     uint16_t longDone;
+    uint32_t groupStart;  // offset in the packed data of the current group, for fault reports
 };
 
 struct PackStream {
@@ -55,11 +56,14 @@ struct PackStream {
     uint32_t unpackedSize;
     uint32_t delivered;
     int32_t start;
-    bool ended;  // the packed data are exhausted (or damaged): nothing more comes
+    bool ended;        // the packed data are exhausted (or damaged): nothing more comes
+    bool sourceEnded;  // the source gave fewer bytes than the chunk's size promised
+    PackFault fault;   // the first damage seen
     // Method 1: the rest of a run, or of a literal copy.
     uint8_t runByte;
     uint8_t runLeft;
     uint8_t copyLeft;
+    uint32_t controlOffset;  // of the run-length code whose copy is under way
     LzwState lzw;
     LzwWorkArea* work;
     bool workLent;
@@ -68,6 +72,7 @@ struct PackStream {
 PackStream* g_streams[kPackStreams] = {};
 LzwWorkArea* g_lentArea = nullptr;
 bool g_lentInUse = false;
+PackFault g_openFault;
 
 PackStream* StreamOf(int handle) {
     if (handle < 0 || handle >= kPackStreams) return nullptr;
@@ -78,15 +83,31 @@ uint32_t PackedLeft(const PackStream& p) {
     return p.packedSize > p.consumed ? p.packedSize - p.consumed : 0;
 }
 
+// Where the reader stands in the packed data, counted after the header.
+uint32_t DataOffset(const PackStream& p) {
+    return p.consumed > kPackHeader ? p.consumed - kPackHeader : 0;
+}
+
+// Keeps the first fault: later ones are usually its consequences.
+void NoteFault(PackStream& p, PackFaultKind kind, uint32_t offset) {
+    if (p.fault.kind == PackFaultKind::None) p.fault = {kind, offset};
+}
+
 // --- method 0 -------------------------------------------------------------------------------
 
 int ReadStored(PackStream& p, uint8_t* out, int room) {
     const auto want =
         static_cast<unsigned>(std::min<uint32_t>(static_cast<uint32_t>(room), PackedLeft(p)));
-    if (want == 0) return 0;
+    if (want == 0) {
+        p.ended = true;
+        return 0;
+    }
     const unsigned got = ResRead(out, 1, want, p.source);
     p.consumed += got;
-    if (got < want) p.ended = true;
+    if (got < want) {
+        p.ended = true;
+        p.sourceEnded = true;
+    }
     return static_cast<int>(got);
 }
 
@@ -119,11 +140,16 @@ class InputWindow {
         const auto want = static_cast<unsigned>(std::min(block_, PackedLeft(p_)));
         if (want == 0) return false;
         const unsigned got = ResRead(bytes_, 1, want, p_.source);
-        if (got < want) sourceShort_ = true;  // the member or file ends inside the chunk
+        if (got < want) {  // the member or file ends inside the chunk
+            sourceShort_ = true;
+            p_.sourceEnded = true;
+        }
         length_ = got;
         return got > 0;
     }
     uint32_t Available() const { return length_ - at_; }
+    // Offset in the packed data (after the header) of the next byte to be taken.
+    uint32_t Offset() const { return DataOffset(p_); }
     const uint8_t* Data() const { return bytes_ + at_; }
     void Take(uint32_t n) {
         at_ += n;
@@ -213,6 +239,7 @@ int ReadRunLength(PackStream& p, InputWindow& in, uint8_t* out, int room) {
             produced += static_cast<int>(got);
             p.copyLeft = static_cast<uint8_t>(p.copyLeft - got);
             if (got < want) {
+                NoteFault(p, PackFaultKind::RunCutShort, p.controlOffset);
                 p.ended = true;
                 break;
             }
@@ -247,9 +274,11 @@ int ReadRunLength(PackStream& p, InputWindow& in, uint8_t* out, int room) {
         produced = static_cast<int>(d - out);
         if (produced == room || in.Available() == 0) continue;
         // A code that the end of the window or of the request cuts.
+        p.controlOffset = in.Offset();
         const uint8_t control = in.TakeByte();
         if (control >= 128) {
             if (!in.Fill()) {
+                NoteFault(p, PackFaultKind::RunCutShort, p.controlOffset);
                 p.ended = true;
                 break;
             }
@@ -295,6 +324,7 @@ bool LzwRefill(LzwState& s, InputWindow& in) {
         s.clearFlag = false;
     }
     const auto width = static_cast<uint32_t>(s.width);
+    s.groupStart = in.Offset();
     uint32_t got = width;
     if (in.Available() >= sizeof s.group) {
         // The bytes after the group never reach a code (codes are masked to the width), so the
@@ -386,6 +416,11 @@ int ReadLzw(PackStream& p, InputWindow& in, uint8_t* out, int room) {
         s.firstChar = firstChar;
         s.bitOffset = bitOffset;
     };
+    // Damage at the code just read: the data end there.
+    auto damaged = [&](PackFaultKind kind) {
+        NoteFault(p, kind, s.groupStart + static_cast<uint32_t>((bitOffset - width) >> 3));
+        p.ended = true;
+    };
 
     while (produced < room) {
         if (bitOffset >= usableBits || freeCode > maxCode || s.clearFlag) {
@@ -405,8 +440,8 @@ int ReadLzw(PackStream& p, InputWindow& in, uint8_t* out, int room) {
         bitOffset += width;
 
         if (s.firstCode) {
-            if (code >= 256) {  // damaged: the first code must be a plain byte
-                p.ended = true;
+            if (code >= 256) {  // the first code must be a plain byte
+                damaged(PackFaultKind::LzwFirstCodeTooHigh);
                 break;
             }
             s.firstCode = false;
@@ -424,8 +459,8 @@ int ReadLzw(PackStream& p, InputWindow& in, uint8_t* out, int room) {
             continue;
         }
         afterClear = false;
-        if (code > freeCode) {  // a code not defined yet: damaged data
-            p.ended = true;
+        if (code > freeCode) {  // a code not defined yet
+            damaged(PackFaultKind::LzwCodePastNextFree);
             break;
         }
         if (code == freeCode) {
@@ -464,7 +499,7 @@ int ReadLzw(PackStream& p, InputWindow& in, uint8_t* out, int room) {
                 // Longer than the stack: produce it straight from the tables.
                 const uint16_t length = ChainLength(w, static_cast<uint16_t>(code));
                 if (length == 0) {
-                    p.ended = true;
+                    damaged(PackFaultKind::LzwLoopingChain);
                     break;
                 }
                 while (c >= 256) c = prefix[c];
@@ -512,33 +547,40 @@ int ReadLzw(PackStream& p, InputWindow& in, uint8_t* out, int room) {
 }  // namespace
 
 int PackOpen(ResStream source, uint32_t packedSize) {
+    g_openFault = {};
     int handle = 0;
     while (handle < kPackStreams && g_streams[handle]) ++handle;
-    if (handle == kPackStreams || !source) return -1;
+    if (handle == kPackStreams) {
+        g_openFault.kind = PackFaultKind::NoFreeStream;
+        return -1;
+    }
+    if (!source) return -1;
     const int32_t start = ResTell(source);
-    auto fail = [&](PackStream* p) {
+    auto fail = [&](PackStream* p, PackFaultKind why) {
         if (p) {
             if (p->work && !p->workLent) BigFree(p->work);
             SmallFree(p);
         }
         ResSeek(source, start, 0);
+        g_openFault.kind = why;
         return -1;
     };
     const int method = ResGetc(source);
-    if (method < 0 || method > 2) return fail(nullptr);
+    if (method < 0) return fail(nullptr, PackFaultKind::HeaderCutShort);
+    if (method > 2) return fail(nullptr, PackFaultKind::BadMethod);
     auto* p = static_cast<PackStream*>(SmallCalloc(1, sizeof(PackStream)));
-    if (!p) return fail(nullptr);
+    if (!p) return fail(nullptr, PackFaultKind::NoMemory);
     if (method == 2) {
         if (g_lentArea && !g_lentInUse) {
             p->work = g_lentArea;
             p->workLent = true;
         } else {
             p->work = static_cast<LzwWorkArea*>(BigAlloc(kLzwWorkAreaSize, 0));
-            if (!p->work) return fail(p);
+            if (!p->work) return fail(p, PackFaultKind::NoMemory);
         }
     }
     unsigned char size[4];
-    if (ResRead(size, 1, 4, source) != 4) return fail(p);
+    if (ResRead(size, 1, 4, source) != 4) return fail(p, PackFaultKind::HeaderCutShort);
     p->source = source;
     p->method = static_cast<uint8_t>(method);
     p->packedSize = packedSize;
@@ -568,7 +610,51 @@ int PackRead(int handle, void* destination, uint16_t count) {
         produced = p->method == 1 ? ReadRunLength(*p, in, out, count) : ReadLzw(*p, in, out, count);
     }
     p->delivered += static_cast<uint32_t>(produced);
+    if (p->ended && p->fault.kind == PackFaultKind::None) {
+        if (p->sourceEnded) {
+            NoteFault(*p, PackFaultKind::SourceEnded, DataOffset(*p));
+        } else if (p->delivered < p->unpackedSize) {
+            NoteFault(*p, PackFaultKind::InputEnded, DataOffset(*p));
+        }
+    }
     return produced;
+}
+
+PackFault PackStreamFault(int handle) {
+    const PackStream* p = StreamOf(handle);
+    return p ? p->fault : PackFault{};
+}
+
+PackFault PackOpenFault() {
+    return g_openFault;
+}
+
+const char* PackFaultText(PackFaultKind kind) {
+    switch (kind) {
+        case PackFaultKind::None:
+            return "no damage";
+        case PackFaultKind::InputEnded:
+            return "the packed data end before the declared unpacked size";
+        case PackFaultKind::SourceEnded:
+            return "the data end before the chunk's packed size";
+        case PackFaultKind::LzwFirstCodeTooHigh:
+            return "the first code is above 255";
+        case PackFaultKind::LzwCodePastNextFree:
+            return "a code is past the next free code";
+        case PackFaultKind::LzwLoopingChain:
+            return "a code's string loops in the tables";
+        case PackFaultKind::RunCutShort:
+            return "a run-length code is cut short by the end of the data";
+        case PackFaultKind::BadMethod:
+            return "the method is not 0, 1 or 2";
+        case PackFaultKind::HeaderCutShort:
+            return "the data end inside the packed-data header";
+        case PackFaultKind::NoFreeStream:
+            return "every packed stream is in use";
+        case PackFaultKind::NoMemory:
+            return "no memory for the packed stream";
+    }
+    return "unknown damage";
 }
 
 int32_t PackSize(int handle) {
@@ -601,4 +687,5 @@ void PackResetAll() {
     for (int handle = 0; handle < kPackStreams; ++handle) PackClose(handle);
     g_lentArea = nullptr;
     g_lentInUse = false;
+    g_openFault = {};
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -379,6 +380,192 @@ TEST_F(PackedData, NoMemoryForTheStreamFailsTheOpen) {
     ASSERT_GE(h, 0);
     open_.push_back(h);
     EXPECT_EQ(ReadAll(h, 5), Text("abcabcabc"));
+}
+
+// Damage still gives what could be decoded before it; the fault says what was wrong and where.
+TEST_F(PackedData, DamageIsReportedWithItsKindAndOffset) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> chunk;
+        std::vector<uint8_t> after;  // bytes of the member after the chunk
+        std::string expected;
+        PackFaultKind kind;
+        uint32_t offset;
+    };
+    const Case cases[] = {
+        {"sound LZW",
+         WithHeader(2, 4, {0x41, 0x84, 0x04, 0x04}),
+         {},
+         "ABAB",
+         PackFaultKind::None,
+         0},
+        {"sound run-length",
+         WithHeader(1, 5, {0x83, 0x05, 0x02, 0x41, 0x42}),
+         {},
+         "\x05\x05\x05" "AB",
+         PackFaultKind::None,
+         0},
+        {"a first code of 300",
+         WithHeader(2, 2, PackCodes({{9, {300, 'A'}}})),
+         {},
+         "",
+         PackFaultKind::LzwFirstCodeTooHigh,
+         0},
+        {"a code past the next free code (258)",
+         WithHeader(2, 4, PackCodes({{9, {'A', 'B', 300, 'C'}}})),
+         {},
+         "AB",
+         PackFaultKind::LzwCodePastNextFree,
+         2},
+        {"a code past the next free code in a later group",
+         WithHeader(2, 9, PackCodes({{9, {'A', 'B', 256}, true}, {9, {'C', 'D', 400}}})),
+         {},
+         "ABCD",
+         PackFaultKind::LzwCodePastNextFree,
+         11},
+        // Before the clear 257 is "AB"; right after it 256 is defined as 257 plus 'A', and then
+        // 257 as 256 plus 'C': each string's prefix is the other.
+        {"a chain that loops through entries redefined after a clear",
+         WithHeader(2, 20, PackCodes({{9, {'A', 'B', 257, 256}, true}, {9, {256, 'C', 257}}})),
+         {},
+         "ABABABAC",
+         PackFaultKind::LzwLoopingChain,
+         11},
+        {"a copy of 5 with 2 bytes left",
+         WithHeader(1, 8, {0x83, 5, 0x05, 1, 2}),
+         {},
+         "\x05\x05\x05\x01\x02",
+         PackFaultKind::RunCutShort,
+         2},
+        {"a run without its byte",
+         WithHeader(1, 6, {0x01, 7, 0x85}),
+         {},
+         "\x07",
+         PackFaultKind::RunCutShort,
+         2},
+        {"a second copy cut by the end of the data",
+         WithHeader(1, 8, {0x03, 1, 2, 3, 0x05, 1}),
+         {},
+         "\x01\x02\x03\x01",
+         PackFaultKind::RunCutShort,
+         4},
+        {"run-length data ending before the declared size",
+         WithHeader(1, 10, {0x83, 9}),
+         {},
+         "\x09\x09\x09",
+         PackFaultKind::InputEnded,
+         2},
+        {"LZW data ending before the declared size",
+         WithHeader(2, 10, {0x41, 0x84, 0x04, 0x04}),
+         {},
+         "ABAB",
+         PackFaultKind::InputEnded,
+         4},
+        {"stored data ending before the declared size",
+         WithHeader(0, 10, {1, 2, 3}),
+         {0xEE},
+         "\x01\x02\x03",
+         PackFaultKind::InputEnded,
+         3},
+        {"LZW data whose declared size is 0 (a raw code stream)",
+         WithHeader(2, 0, {0x41, 0x84, 0x04, 0x04}),
+         {},
+         "ABAB",
+         PackFaultKind::None,
+         0},
+    };
+    for (const Case& c : cases) {
+        ArchiveResetForTests();
+        const int h = Open(c.chunk, c.after);
+        ASSERT_GE(h, 0) << c.what;
+        EXPECT_EQ(PackStreamFault(h).kind, PackFaultKind::None) << c.what << ": before any read";
+        EXPECT_EQ(ReadAll(h, 3), Text(c.expected)) << c.what;
+        const PackFault fault = PackStreamFault(h);
+        EXPECT_EQ(fault.kind, c.kind) << c.what << ": " << PackFaultText(fault.kind);
+        EXPECT_EQ(fault.inputOffset, c.offset) << c.what;
+        PackClose(h);
+        open_.clear();
+        EXPECT_EQ(PackStreamFault(h).kind, PackFaultKind::None) << c.what << ": after the close";
+        ResClose(source_);
+        source_ = nullptr;
+    }
+}
+
+TEST_F(PackedData, AChunkLongerThanItsMemberIsReportedWhereTheBytesEnd) {
+    for (int method : {0, 1, 2}) {
+        ArchiveResetForTests();
+        const std::vector<uint8_t> data = Mixed(3000, 5);
+        std::vector<uint8_t> chunk = PackChunkData(method, data);
+        const auto whole = static_cast<uint32_t>(chunk.size());
+        chunk.resize(chunk.size() - 40);
+        WriteArchive({{"CUT.BIN", chunk}});
+        source_ = ResOpen("CUT.BIN", "rb");
+        ASSERT_NE(source_, nullptr);
+        const int h = PackOpen(source_, whole);
+        ASSERT_GE(h, 0);
+        open_.push_back(h);
+        ReadAll(h, 1000);
+        const PackFault fault = PackStreamFault(h);
+        EXPECT_EQ(fault.kind, PackFaultKind::SourceEnded) << "method " << method;
+        EXPECT_EQ(fault.inputOffset, chunk.size() - 5) << "method " << method;
+        PackClose(h);
+        open_.clear();
+        ResClose(source_);
+        source_ = nullptr;
+    }
+}
+
+TEST_F(PackedData, AFailedOpenSaysWhy) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> member;
+        PackFaultKind kind;
+    };
+    const Case cases[] = {
+        {"method 3", WithHeader(3, 4, {1, 2, 3, 4}), PackFaultKind::BadMethod},
+        {"a method byte alone", {1}, PackFaultKind::HeaderCutShort},
+        {"a size of two bytes", {2, 0x10, 0}, PackFaultKind::HeaderCutShort},
+        {"a sound header", WithHeader(1, 0, {}), PackFaultKind::None},
+    };
+    for (const Case& c : cases) {
+        ArchiveResetForTests();
+        WriteArchive({{"HEAD.BIN", c.member}});
+        source_ = ResOpen("HEAD.BIN", "rb");
+        ASSERT_NE(source_, nullptr) << c.what;
+        const int h = PackOpen(source_, static_cast<uint32_t>(c.member.size()));
+        EXPECT_EQ(h >= 0, c.kind == PackFaultKind::None) << c.what;
+        EXPECT_EQ(PackOpenFault().kind, c.kind) << c.what;
+        if (h >= 0) PackClose(h);
+        ResClose(source_);
+        source_ = nullptr;
+    }
+    // Not damage, but a reason all the same.
+    ArchiveResetForTests();
+    WriteArchive({{"LZW.BIN", PackChunkData(2, Text("abc"))}});
+    source_ = ResOpen("LZW.BIN", "rb");
+    ASSERT_NE(source_, nullptr);
+    BigHeapSetLimit(1000);
+    EXPECT_EQ(PackOpen(source_, 20), -1);
+    BigHeapSetLimit(0);
+    EXPECT_EQ(PackOpenFault().kind, PackFaultKind::NoMemory);
+    for (int i = 0; i < kPackStreams; ++i) {
+        ResRewind(source_);
+        open_.push_back(PackOpen(source_, 20));
+        ASSERT_GE(open_.back(), 0);
+    }
+    ResRewind(source_);
+    EXPECT_EQ(PackOpen(source_, 20), -1);
+    EXPECT_EQ(PackOpenFault().kind, PackFaultKind::NoFreeStream);
+}
+
+TEST_F(PackedData, EveryFaultHasItsOwnText) {
+    std::set<std::string> texts;
+    for (int kind = 0; kind <= static_cast<int>(PackFaultKind::NoMemory); ++kind) {
+        const std::string text = PackFaultText(static_cast<PackFaultKind>(kind));
+        EXPECT_FALSE(text.empty());
+        EXPECT_TRUE(texts.insert(text).second) << text;
+    }
+    EXPECT_STREQ(PackFaultText(PackFaultKind::LzwFirstCodeTooHigh), "the first code is above 255");
 }
 
 }  // namespace
