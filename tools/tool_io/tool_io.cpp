@@ -155,9 +155,9 @@ bool InputFile::ReadAt(uint64_t offset, void* data, size_t size, std::string* er
         const int64_t got = ReadSome(offset + done, bytes + done, size - done, error);
         if (got < 0) return false;
         if (got == 0) {
-            *error = FileError(path_, "ends at byte " + std::to_string(offset + done) + ", " +
-                                          std::to_string(size - done) + " bytes short of what " +
-                                          "was to be read at byte " + std::to_string(offset));
+            *error = FileError(path_, "ends at byte " + std::to_string(offset + done) +
+                                          ", inside the " + std::to_string(size) +
+                                          " bytes to be read at byte " + std::to_string(offset));
             return false;
         }
         done += static_cast<size_t>(got);
