@@ -1,5 +1,6 @@
 #include "tools/archive_tools/lzw_stream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -17,6 +18,7 @@ constexpr uint32_t kLongestString = kTableSize;
 // Entry e (257 and up) holds at most e - 255 characters, so all of them together hold at most
 // the sum of 2 .. 3840.
 constexpr size_t kArenaSize = size_t{kTableSize - 256 + 1} * (kTableSize - 256) / 2 + kTableSize;
+constexpr size_t kArenaStart = 64 * 1024;
 // Copies of up to 16 bytes move a whole 16 bytes; the buffers end with room for that.
 constexpr size_t kSlack = 16;
 constexpr size_t kInputBlock = 256 * 1024;
@@ -89,10 +91,7 @@ struct Tables {
 
 class Decoder {
   public:
-    // The arena is left uninitialised: its pages cost memory only once strings reach them.
-    Decoder()
-        : tables_(std::make_unique<Tables>()),
-          arena_(std::make_unique_for_overwrite<uint8_t[]>(kArenaSize + kSlack)) {
+    Decoder() : tables_(std::make_unique<Tables>()), arena_(kArenaStart + kSlack) {
         for (uint32_t code = 0; code < kTableSize; ++code) {
             tables_->prefix[code] = 0;
             tables_->suffix[code] = static_cast<uint8_t>(code < 256 ? code : 0);
@@ -125,7 +124,7 @@ class Decoder {
         }
         const Tables& t = *tables_;
         if (t.arenaAt[code] != kWalked) {
-            const uint8_t* string = arena_.get() + t.arenaAt[code];
+            const uint8_t* string = arena_.data() + t.arenaAt[code];
             CopyString(out, string, t.length[code]);
             *written = t.length[code];
             return string[0];
@@ -150,12 +149,12 @@ class Decoder {
         SetLink(entry, previous, first);
         const uint32_t previousLength = previous < 256 ? 1 : t.length[previous];
         if (previous >= 256 && t.arenaAt[previous] == kWalked) return;
-        if (arenaFill_ + previousLength + 1 > kArenaSize) return;
-        uint8_t* string = arena_.get() + arenaFill_;
+        if (!Room(previousLength + 1)) return;
+        uint8_t* string = arena_.data() + arenaFill_;
         if (previous < 256) {
             string[0] = static_cast<uint8_t>(previous);
         } else {
-            CopyString(string, arena_.get() + t.arenaAt[previous], previousLength);
+            CopyString(string, arena_.data() + t.arenaAt[previous], previousLength);
         }
         string[previousLength] = first;
         t.arenaAt[entry] = static_cast<uint32_t>(arenaFill_);
@@ -164,8 +163,18 @@ class Decoder {
     }
 
   private:
+    // Makes room for size more bytes of strings; false past the most all entries can hold.
+    bool Room(size_t size) {
+        const size_t needed = arenaFill_ + size + kSlack;
+        if (needed <= arena_.size()) return true;
+        if (arenaFill_ + size > kArenaSize) return false;
+        arena_.resize(std::min(std::max(needed, 2 * arena_.size()), kArenaSize + kSlack));
+        return true;
+    }
+
     std::unique_ptr<Tables> tables_;
-    std::unique_ptr<uint8_t[]> arena_;
+    // Grown as strings come: most streams never need more than a few hundred kilobytes.
+    std::vector<uint8_t> arena_;
     size_t arenaFill_ = 0;
 };
 

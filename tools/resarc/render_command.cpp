@@ -131,8 +131,8 @@ Kind KindOf(const char* name, int* width, int* height) {
         *height = kScreenDefaultHeight;
         uint8_t dim[4];
         if (ChunkFind(stream, "SCR:DIM:", 0) != kChunkNotFound && ResRead(dim, 4, 1, stream) == 1) {
-            *width = dim[0] | dim[1] << 8;
-            *height = dim[2] | dim[3] << 8;
+            *width = bytes::ReadLe16(dim);
+            *height = bytes::ReadLe16(dim + 2);
         }
     } else if (ChunkFind(stream, "BMP:", 0) != kChunkNotFound) {
         kind = Kind::Sheet;
