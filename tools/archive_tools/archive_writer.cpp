@@ -237,12 +237,12 @@ bool WriteArchive(const std::string& dir, const std::vector<ArchiveMember>& memb
     // open the index first and find the data file through it, so the index's rename is the moment
     // the new archive appears: whoever finds the new index finds the new data file beside it.
     // Should the index's rename fail, the old data file is put back, so that the old index never
-    // stays paired with new data.
+    // stays paired with new data. (A reader that loaded the old index before the switch and opens
+    // the data file only after it is the one case that two fixed names cannot close.)
     std::filesystem::path keep;
     if (std::filesystem::exists(std::filesystem::symlink_status(dataPath, ec))) {
-        keep = dataPath;
-        keep += ".old-" + std::to_string(::getpid());
-        ::unlink(keep.c_str());
+        keep = dataPath.parent_path() /
+               ("." + dataPath.filename().string() + ".old-" + std::to_string(::getpid()));
         if (::link(dataPath.c_str(), keep.c_str()) != 0) keep.clear();
     }
     if (!data.Commit(error)) {

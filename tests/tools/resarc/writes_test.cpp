@@ -51,6 +51,20 @@ TEST_F(Resarc, AFailedPackLeavesTheArchiveThatWasThere) {
     ASSERT_EQ(Run(Tool() + " extract arc out"), 0) << Errors();
     EXPECT_EQ(ReadText("out/A.BIN"), "first archive");
 
+    // The data file is put in place first; when the index then cannot be (here a folder stands at
+    // its name), the old data file is put back.
+    ASSERT_EQ(Run(Tool() + " pack blocked small/A.BIN"), 0) << Errors();
+    const std::vector<uint8_t> blockedData = Read("blocked/RESOURCE.001");
+    fs::remove(folder_ / "blocked/RESOURCE.MAP");
+    Write("blocked/RESOURCE.MAP/keep", Bytes("x"));
+    EXPECT_EQ(Run(Tool() + " pack blocked big/A.BIN"), 1);
+    EXPECT_NE(Errors().find("blocked/RESOURCE.MAP: cannot put the new file in place"),
+              std::string::npos)
+        << Errors();
+    EXPECT_TRUE(Read("blocked/RESOURCE.001") == blockedData);
+    EXPECT_EQ(Strays(Names("blocked"), {"RESOURCE.MAP", "RESOURCE.001"}),
+              std::vector<std::string>{});
+
     // Without the limit the new pair replaces the old one.
     ASSERT_EQ(Run(Tool() + " pack arc big/A.BIN big/B.BIN"), 0) << Errors();
     ASSERT_EQ(Run(Tool() + " extract arc new"), 0) << Errors();
