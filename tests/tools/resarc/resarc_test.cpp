@@ -180,6 +180,23 @@ TEST_F(Resarc, TheToolsOwnMethodsRoundTrip) {
     EXPECT_LT(Read("packed").size(), 30000u / 127 * 2 + 10);
 }
 
+// decode takes its input as it comes, from a pipe too, whose bytes cannot be read twice: inputs
+// of megabytes, well past what it keeps of the bytes it has read, come back whole by every method.
+TEST_F(Resarc, DecodeStreamsInputsOfAnyLengthThroughAPipe) {
+    std::vector<uint8_t> data = Text(1500000);
+    const std::vector<uint8_t> noise = Noise(700000, 10);
+    data.insert(data.end(), noise.begin(), noise.end());
+    data.insert(data.end(), 400000, 'r');
+    Write("data", data);
+    for (const char* method : {"0", "1", "2"}) {
+        const std::string m = method;
+        ASSERT_EQ(Run(Tool() + " encode " + m + " <data >packed"), 0) << Errors();
+        ASSERT_EQ(Run("cat packed | " + Tool() + " decode " + m + " | cat >back"), 0)
+            << m << Errors();
+        EXPECT_TRUE(Read("back") == data) << "method " << m;
+    }
+}
+
 // The compress program is the reference for method 2: the same code stream without the 3-byte
 // header (1f 9d, then 0x8c: 12 bits, block mode).
 TEST_F(Resarc, LzwMatchesTheCompressProgramBothWays) {
