@@ -5,13 +5,17 @@
 #include <memory>
 #include <vector>
 
+#include "tools/archive_tools/lzw_codes.h"
+
 namespace archive_tools {
 
 namespace {
 
-constexpr uint32_t kTableSize = 4096;
-constexpr uint32_t kClearCode = 256;
-constexpr int kMaxWidth = 12;
+using lzw::kClearCode;
+using lzw::kFirstFree;
+using lzw::kFirstWidth;
+using lzw::kMaxWidth;
+using lzw::kTableSize;
 // A string that does not loop has at most one character per entry of the table; a walk longer
 // than the table is a loop (damaged tables, as the engine's reader judges them too).
 constexpr uint32_t kLongestString = kTableSize;
@@ -195,9 +199,9 @@ DecodeEnd DecodeLzwStream(const PackedPull& pull, const DecodeSink& sink, PackFa
     };
 
     // The engine reader's state, step for step.
-    int width = 9;
-    uint32_t maxCode = 511;
-    uint32_t freeCode = 257;
+    int width = kFirstWidth;
+    uint32_t maxCode = (1u << kFirstWidth) - 1;
+    uint32_t freeCode = kFirstFree;
     bool clearFlag = false;
     bool firstCode = true;
     bool afterClear = false;
@@ -222,8 +226,8 @@ DecodeEnd DecodeLzwStream(const PackedPull& pull, const DecodeSink& sink, PackFa
                 maxCode = width == kMaxWidth ? kTableSize : (1u << width) - 1;
             }
             if (clearFlag) {
-                width = 9;
-                maxCode = 511;
+                width = kFirstWidth;
+                maxCode = (1u << kFirstWidth) - 1;
                 clearFlag = false;
             }
             groupStart = input.Offset();
@@ -251,7 +255,7 @@ DecodeEnd DecodeLzwStream(const PackedPull& pull, const DecodeSink& sink, PackFa
         }
         // The code right after a clear is decoded as any other, even 256.
         if (code == kClearCode && !afterClear) {
-            freeCode = 256;
+            freeCode = kClearCode;  // the next code defines entry 256
             clearFlag = true;
             afterClear = true;
             decoder.Clear();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/base/bytes.h"
+#include "tools/archive_tools/lzw_codes.h"
 #include "tools/archive_tools/packed_stream.h"
 
 namespace archive_tools {
@@ -44,9 +45,11 @@ std::vector<uint8_t> EncodeRunLength(std::span<const uint8_t> data) {
 
 namespace {
 
-constexpr uint16_t kClearCode = 256;
-constexpr uint16_t kFirstFree = 257;
-constexpr uint32_t kTableSize = 4096;
+using lzw::kClearCode;
+using lzw::kFirstFree;
+using lzw::kFirstWidth;
+using lzw::kMaxWidth;
+using lzw::kTableSize;
 constexpr size_t kCheckGap = 10000;  // input bytes between two looks at the ratio
 
 // Codes are written least-significant bit first into groups of 8 codes of one width; a group
@@ -58,13 +61,13 @@ class CodeWriter {
 
     void Put(uint32_t code) {
         if (clearPending_) {
-            width_ = 9;
-            maxCode_ = 511;
+            width_ = kFirstWidth;
+            maxCode_ = (1u << kFirstWidth) - 1;
             clearPending_ = false;
         } else if (decoderFree_ > maxCode_) {
             PadGroup();
             ++width_;
-            maxCode_ = width_ == 12 ? kTableSize : (1u << width_) - 1;
+            maxCode_ = width_ == kMaxWidth ? kTableSize : (1u << width_) - 1;
         }
         for (int bit = 0; bit < width_; ++bit, ++groupBits_) {
             if (code & (1u << bit))
@@ -75,7 +78,7 @@ class CodeWriter {
         if (code == kClearCode) {
             PadGroup();
             clearPending_ = true;
-            decoderFree_ = 256;
+            decoderFree_ = kClearCode;  // the code after a clear defines entry 256
         } else if (first_) {
             first_ = false;
         } else if (decoderFree_ < kTableSize) {
@@ -101,8 +104,8 @@ class CodeWriter {
     std::vector<uint8_t>& out_;
     uint8_t group_[12] = {};
     int groupBits_ = 0;
-    int width_ = 9;
-    uint32_t maxCode_ = 511;
+    int width_ = kFirstWidth;
+    uint32_t maxCode_ = (1u << kFirstWidth) - 1;
     uint32_t decoderFree_ = kFirstFree;
     bool first_ = true;
     bool clearPending_ = false;
