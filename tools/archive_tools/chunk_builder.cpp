@@ -1,71 +1,94 @@
 #include "tools/archive_tools/chunk_builder.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "engine/archive/archive_format.h"
+#include "engine/base/bytes.h"
 #include "tools/archive_tools/pack_encoders.h"
 
 namespace archive_tools {
 
 namespace {
 
-constexpr uint32_t kContainerBit = 0x80000000u;
+using archive_format::kChunkContainerBit;
+using archive_format::kChunkHeader;
+using archive_format::kChunkSizeMask;
+using archive_format::kChunkTag;
+
 constexpr int kMaxDepth = 5;
 
-void PutLe32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-uint32_t GetLe32(std::span<const uint8_t> data, size_t at) {
-    return uint32_t{data[at]} | uint32_t{data[at + 1]} << 8 | uint32_t{data[at + 2]} << 16 |
-           uint32_t{data[at + 3]} << 24;
-}
-
 void Append(std::vector<uint8_t>& out, const ChunkNode& node) {
-    std::string tag = node.tag.substr(0, 4);
-    tag.resize(4, ' ');
+    std::string tag = node.tag.substr(0, kChunkTag);
+    tag.resize(kChunkTag, ' ');
     out.insert(out.end(), tag.begin(), tag.end());
     if (!node.container) {
-        PutLe32(out, static_cast<uint32_t>(node.data.size()));
+        bytes::AppendLe32(out, static_cast<uint32_t>(node.data.size()));
         out.insert(out.end(), node.data.begin(), node.data.end());
         return;
     }
     const size_t sizeAt = out.size();
-    PutLe32(out, 0);
+    bytes::AppendLe32(out, 0);
     for (const ChunkNode& child : node.children) Append(out, child);
     const auto size = static_cast<uint32_t>(out.size() - sizeAt - 4);
-    for (int i = 0; i < 4; ++i)
-        out[sizeAt + i] = static_cast<uint8_t>((size | kContainerBit) >> (8 * i));
+    bytes::WriteLe32(out.data() + sizeAt, size | kChunkContainerBit);
 }
 
-bool ParseRange(std::span<const uint8_t> data, size_t begin, size_t end, const std::string& prefix,
-                int depth, std::vector<ChunkInfo>* chunks, std::string* error) {
-    size_t at = begin;
+class SpanSource : public ChunkSource {
+  public:
+    explicit SpanSource(std::span<const uint8_t> data) : data_(data) {}
+    bool Read(uint32_t offset, uint8_t* out, size_t size, std::string* error) override {
+        std::memcpy(out, data_.data() + offset, size);
+        return true;
+    }
+
+  private:
+    std::span<const uint8_t> data_;
+};
+
+// One walk: where it reads, whom it tells, and the path of tags down to the current level.
+struct Walk {
+    ChunkSource& source;
+    const std::function<void(const ChunkInfo&)>& visit;
+    std::string* error;
+    ChunkInfo info{};
+    char path[kMaxDepth * kChunkTag] = {};
+};
+
+bool WalkRange(Walk& walk, uint32_t begin, uint32_t end, int depth) {
+    const size_t prefixLength = static_cast<size_t>(depth) * kChunkTag;
+    auto pathText = [&] { return std::string(walk.path, prefixLength + kChunkTag); };
+    uint32_t at = begin;
     while (at < end) {
-        if (end - at < 8) {
-            *error = "truncated chunk header at offset " + std::to_string(at);
+        if (end - at < kChunkHeader) {
+            *walk.error = "truncated chunk header at offset " + std::to_string(at);
             return false;
         }
-        const std::string tag(reinterpret_cast<const char*>(data.data() + at), 4);
-        const uint32_t word = GetLe32(data, at + 4);
-        const uint32_t size = word & ~kContainerBit;
-        const bool container = (word & kContainerBit) != 0;
-        const size_t dataOffset = at + 8;
-        chunks->push_back(ChunkInfo{prefix + tag, static_cast<uint32_t>(at),
-                                    static_cast<uint32_t>(dataOffset), size, container});
-        if (size > end - dataOffset) {
-            *error = "chunk " + prefix + tag + " at offset " + std::to_string(at) +
-                     " runs past the end of its container";
+        uint8_t header[kChunkHeader];
+        if (!walk.source.Read(at, header, kChunkHeader, walk.error)) return false;
+        std::memcpy(walk.path + prefixLength, header, kChunkTag);
+        const uint32_t word = bytes::ReadLe32(header + kChunkTag);
+        const uint32_t size = word & kChunkSizeMask;
+        const uint32_t dataOffset = at + kChunkHeader;
+        ChunkInfo& info = walk.info;
+        info.path.assign(walk.path, prefixLength + kChunkTag);
+        info.headerOffset = at;
+        info.dataOffset = dataOffset;
+        info.size = size;
+        info.container = (word & kChunkContainerBit) != 0;
+        info.inside = size <= end - dataOffset;
+        walk.visit(info);
+        if (!info.inside) {
+            *walk.error = "chunk " + pathText() + " at offset " + std::to_string(at) +
+                          " runs past the end of its container";
             return false;
         }
-        if (container) {
+        if (info.container) {
             if (depth + 1 >= kMaxDepth && size > 0) {
-                *error = "chunks nested deeper than 5 levels at offset " + std::to_string(at);
+                *walk.error = "chunks nested deeper than 5 levels at offset " + std::to_string(at);
                 return false;
             }
-            if (!ParseRange(data, dataOffset, dataOffset + size, prefix + tag, depth + 1, chunks,
-                            error)) {
-                return false;
-            }
+            if (!WalkRange(walk, dataOffset, dataOffset + size, depth + 1)) return false;
         }
         at = dataOffset + size;
     }
@@ -109,7 +132,39 @@ bool ParseChunks(std::span<const uint8_t> data, std::vector<ChunkInfo>* chunks,
                  std::string* error) {
     chunks->clear();
     error->clear();
-    return ParseRange(data, 0, data.size(), "", 0, chunks, error);
+    if (data.size() > 0xFFFFFFFFu) {
+        *error = "larger than 4 GB, which no member can be";
+        return false;
+    }
+    SpanSource source(data);
+    return WalkChunks(
+        source, static_cast<uint32_t>(data.size()),
+        [&](const ChunkInfo& chunk) { chunks->push_back(chunk); }, error);
+}
+
+bool WalkChunks(ChunkSource& source, uint32_t size,
+                const std::function<void(const ChunkInfo&)>& visit, std::string* error) {
+    Walk walk{source, visit, error};
+    return WalkRange(walk, 0, size, 0);
+}
+
+WindowedChunkSource::WindowedChunkSource(uint32_t size, Reader reader)
+    : size_(size), reader_(std::move(reader)) {}
+
+bool WindowedChunkSource::Read(uint32_t offset, uint8_t* out, size_t size, std::string* error) {
+    if (offset < windowStart_ || offset - windowStart_ > window_.size() ||
+        window_.size() - (offset - windowStart_) < size) {
+        const uint32_t length = std::max<uint32_t>(static_cast<uint32_t>(size),
+                                                   std::min<uint32_t>(kWindow, size_ - offset));
+        window_.resize(length);
+        windowStart_ = offset;
+        if (!reader_(offset, window_.data(), length, error)) {
+            window_.clear();
+            return false;
+        }
+    }
+    std::memcpy(out, window_.data() + (offset - windowStart_), size);
+    return true;
 }
 
 bool IsPackedChunkPath(const std::string& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,11 +33,45 @@ struct ChunkInfo {
     uint32_t dataOffset;    // offset of its data
     uint32_t size;          // data size, bit 31 removed
     bool container;
+    // False for a chunk whose size runs past the end of its container (or of the resource): the
+    // last chunk of a damaged tree, whose data must not be read.
+    bool inside = true;
 };
 // Walks a resource's chunk tree (containers entered, leaves stepped over). Returns false when
 // the data are not a sound chunk tree; *chunks then holds what was read before the fault and
 // *error says what it was.
 bool ParseChunks(std::span<const uint8_t> data, std::vector<ChunkInfo>* chunks, std::string* error);
+
+// Where a chunk walk takes its bytes from: it asks for the 8-byte chunk headers only, so a
+// resource can be walked without being held.
+class ChunkSource {
+  public:
+    virtual ~ChunkSource() = default;
+    // Reads exactly size bytes at offset (inside the resource). False with *error when it cannot.
+    virtual bool Read(uint32_t offset, uint8_t* out, size_t size, std::string* error) = 0;
+};
+// A ChunkSource over a reader of larger pieces: headers are served from a window read ahead, so
+// that a walk over many small chunks makes few reads.
+class WindowedChunkSource : public ChunkSource {
+  public:
+    using Reader =
+        std::function<bool(uint32_t offset, uint8_t* out, size_t size, std::string* error)>;
+    WindowedChunkSource(uint32_t size, Reader reader);
+    bool Read(uint32_t offset, uint8_t* out, size_t size, std::string* error) override;
+
+  private:
+    static constexpr uint32_t kWindow = 65536;
+    uint32_t size_;
+    Reader reader_;
+    std::vector<uint8_t> window_;
+    uint32_t windowStart_ = 0;
+};
+
+// Walks the chunk tree of a resource of size bytes as ParseChunks does, handing each chunk to
+// visit as it is found (the info is reused from call to call). Returns false when the tree is not
+// sound or a read failed; *error says which.
+bool WalkChunks(ChunkSource& source, uint32_t size,
+                const std::function<void(const ChunkInfo&)>& visit, std::string* error);
 
 // Whether chunks with this path hold packed data (method byte and unpacked size first).
 bool IsPackedChunkPath(const std::string& path);

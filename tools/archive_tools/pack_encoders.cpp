@@ -5,8 +5,9 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/archive/packed_reader.h"
-#include "engine/archive/resource_stream.h"
+#include "engine/base/bytes.h"
+#include "tools/archive_tools/lzw_codes.h"
+#include "tools/archive_tools/packed_stream.h"
 
 namespace archive_tools {
 
@@ -44,9 +45,11 @@ std::vector<uint8_t> EncodeRunLength(std::span<const uint8_t> data) {
 
 namespace {
 
-constexpr uint16_t kClearCode = 256;
-constexpr uint16_t kFirstFree = 257;
-constexpr uint32_t kTableSize = 4096;
+using lzw::kClearCode;
+using lzw::kFirstFree;
+using lzw::kFirstWidth;
+using lzw::kMaxWidth;
+using lzw::kTableSize;
 constexpr size_t kCheckGap = 10000;  // input bytes between two looks at the ratio
 
 // Codes are written least-significant bit first into groups of 8 codes of one width; a group
@@ -58,13 +61,13 @@ class CodeWriter {
 
     void Put(uint32_t code) {
         if (clearPending_) {
-            width_ = 9;
-            maxCode_ = 511;
+            width_ = kFirstWidth;
+            maxCode_ = (1u << kFirstWidth) - 1;
             clearPending_ = false;
         } else if (decoderFree_ > maxCode_) {
             PadGroup();
             ++width_;
-            maxCode_ = width_ == 12 ? kTableSize : (1u << width_) - 1;
+            maxCode_ = width_ == kMaxWidth ? kTableSize : (1u << width_) - 1;
         }
         for (int bit = 0; bit < width_; ++bit, ++groupBits_) {
             if (code & (1u << bit))
@@ -75,7 +78,7 @@ class CodeWriter {
         if (code == kClearCode) {
             PadGroup();
             clearPending_ = true;
-            decoderFree_ = 256;
+            decoderFree_ = kClearCode;  // the code after a clear defines entry 256
         } else if (first_) {
             first_ = false;
         } else if (decoderFree_ < kTableSize) {
@@ -101,8 +104,8 @@ class CodeWriter {
     std::vector<uint8_t>& out_;
     uint8_t group_[12] = {};
     int groupBits_ = 0;
-    int width_ = 9;
-    uint32_t maxCode_ = 511;
+    int width_ = kFirstWidth;
+    uint32_t maxCode_ = (1u << kFirstWidth) - 1;
     uint32_t decoderFree_ = kFirstFree;
     bool first_ = true;
     bool clearPending_ = false;
@@ -197,10 +200,8 @@ bool EncodeMethod(int method, std::span<const uint8_t> data, std::vector<uint8_t
 std::vector<uint8_t> PackChunkData(int method, std::span<const uint8_t> data) {
     std::vector<uint8_t> packed;
     EncodeMethod(method, data, &packed);
-    const auto size = static_cast<uint32_t>(data.size());
-    std::vector<uint8_t> out = {static_cast<uint8_t>(method), static_cast<uint8_t>(size),
-                                static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size >> 16),
-                                static_cast<uint8_t>(size >> 24)};
+    std::vector<uint8_t> out = {static_cast<uint8_t>(method)};
+    bytes::AppendLe32(out, static_cast<uint32_t>(data.size()));
     out.insert(out.end(), packed.begin(), packed.end());
     return out;
 }
@@ -208,31 +209,15 @@ std::vector<uint8_t> PackChunkData(int method, std::span<const uint8_t> data) {
 bool DecodeMethod(int method, std::span<const uint8_t> packed, std::vector<uint8_t>* out) {
     out->clear();
     if (method < 0 || method > 2) return false;
-    // The engine's reader works on a stream that stands at a chunk header.
-    std::FILE* file = std::tmpfile();
-    if (!file) return false;
-    const uint8_t header[5] = {static_cast<uint8_t>(method), 0, 0, 0, 0};
-    bool ok =
-        std::fwrite(header, 1, sizeof header, file) == sizeof header &&
-        (packed.empty() || std::fwrite(packed.data(), 1, packed.size(), file) == packed.size()) &&
-        std::fflush(file) == 0;
-    std::rewind(file);
-    ResStream source = ResStreamFromFile(file);
-    const int handle =
-        ok ? PackOpen(source, static_cast<uint32_t>(packed.size() + sizeof header)) : -1;
-    if (handle < 0) {
-        std::fclose(file);
-        return false;
-    }
-    std::vector<uint8_t> piece(32767);
-    for (;;) {
-        const int got = PackRead(handle, piece.data(), static_cast<uint16_t>(piece.size()));
-        if (got <= 0) break;
-        out->insert(out->end(), piece.begin(), piece.begin() + got);
-    }
-    PackClose(handle);
-    std::fclose(file);
-    return true;
+    std::string message;
+    const DecodeEnd end = DecodePacked(
+        method, packed,
+        [&](const uint8_t* data, size_t size, std::string*) {
+            out->insert(out->end(), data, data + size);
+            return true;
+        },
+        &message);
+    return end != DecodeEnd::Failed;
 }
 
 }  // namespace archive_tools

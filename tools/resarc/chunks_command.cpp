@@ -1,8 +1,11 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/archive/archive_format.h"
+#include "engine/base/bytes.h"
 #include "tools/archive_tools/chunk_builder.h"
 #include "tools/resarc/commands.h"
+#include "tools/tool_io/tool_io.h"
 
 namespace resarc {
 
@@ -19,30 +22,42 @@ int RunChunks(int argc, char** argv) {
         return 0;
     }
     if (argc != 2) return UsageError("chunks", "expected one file", kUsage);
-    std::FILE* file = std::fopen(argv[1], "rb");
-    if (!file) return Fail("chunks", std::string("cannot read ") + argv[1]);
-    std::vector<uint8_t> data;
-    const bool ok = ReadAll(file, &data);
-    std::fclose(file);
-    if (!ok) return Fail("chunks", std::string("cannot read ") + argv[1]);
-
-    std::vector<archive_tools::ChunkInfo> chunks;
+    tool_io::InputFile file;
     std::string error;
-    const bool sound = archive_tools::ParseChunks(data, &chunks, &error);
-    std::printf("%-20s  %10s  %10s  %-9s  %s\n", "PATH", "OFFSET", "SIZE", "KIND", "PACKED");
-    for (const archive_tools::ChunkInfo& chunk : chunks) {
-        std::string packed;
-        if (!chunk.container && archive_tools::IsPackedChunkPath(chunk.path) && chunk.size >= 5) {
-            const uint8_t* p = data.data() + chunk.dataOffset;
-            const uint32_t unpacked =
-                uint32_t{p[1]} | uint32_t{p[2]} << 8 | uint32_t{p[3]} << 16 | uint32_t{p[4]} << 24;
-            packed = "method " + std::to_string(p[0]) + ", " + std::to_string(unpacked) +
-                     " bytes unpacked";
-        }
-        std::printf("%-20s  %10u  %10u  %-9s  %s\n", chunk.path.c_str(), chunk.dataOffset,
-                    chunk.size, chunk.container ? "container" : "leaf", packed.c_str());
+    if (!file.Open(argv[1], &error)) return Fail("chunks", error);
+    if (file.size() > 0xFFFFFFFFu) {
+        return Fail("chunks", tool_io::FileError(argv[1],
+                                                 "is larger than 4 GB, which no member "
+                                                 "can be"));
     }
-    if (!sound) return Fail("chunks", error);
+    const auto size = static_cast<uint32_t>(file.size());
+    // Only the chunk headers and the packed-data headers are read, so a file of any size is
+    // walked in a fixed amount of memory.
+    archive_tools::WindowedChunkSource source(
+        size, [&](uint32_t offset, uint8_t* out, size_t length, std::string* readError) {
+            return file.ReadAt(offset, out, length, readError);
+        });
+    std::string readError;
+    std::printf("%-20s  %10s  %10s  %-9s  %s\n", "PATH", "OFFSET", "SIZE", "KIND", "PACKED");
+    const bool sound = archive_tools::WalkChunks(
+        source, size,
+        [&](const archive_tools::ChunkInfo& chunk) {
+            std::string packed;
+            // A chunk that runs past its container has no packed header to show.
+            if (chunk.inside && !chunk.container && archive_tools::IsPackedChunkPath(chunk.path) &&
+                chunk.size >= archive_format::kPackHeader && readError.empty()) {
+                uint8_t header[archive_format::kPackHeader];
+                if (source.Read(chunk.dataOffset, header, sizeof header, &readError)) {
+                    packed = "method " + std::to_string(header[0]) + ", " +
+                             std::to_string(bytes::ReadLe32(header + 1)) + " bytes unpacked";
+                }
+            }
+            std::printf("%-20s  %10u  %10u  %-9s  %s\n", chunk.path.c_str(), chunk.dataOffset,
+                        chunk.size, chunk.container ? "container" : "leaf", packed.c_str());
+        },
+        &error);
+    if (!readError.empty()) return Fail("chunks", readError);
+    if (!sound) return Fail("chunks", tool_io::FileError(argv[1], error));
     return 0;
 }
 

@@ -1,7 +1,11 @@
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
-#include "tools/archive_tools/pack_encoders.h"
+#include "tools/archive_tools/packed_stream.h"
 #include "tools/resarc/commands.h"
 
 namespace resarc {
@@ -11,7 +15,8 @@ constexpr char kUsage[] =
     "usage: resarc decode METHOD < PACKED > DATA\n"
     "Unpacks raw packed data of one method (0 stored, 1 run-length, 2 LZW), without the method\n"
     "byte and size of a packed chunk. Method 2 is the 12-bit code stream of the compress program\n"
-    "without its 3-byte header.\n";
+    "without its 3-byte header. Damaged data: what could be decoded is written, then the damage\n"
+    "and the byte of the input where it was found are reported, and the exit status is 1.\n";
 }  // namespace
 
 int RunDecode(int argc, char** argv) {
@@ -24,13 +29,20 @@ int RunDecode(int argc, char** argv) {
     if (!ParseMethod(argv[1], &method)) {
         return UsageError("decode", std::string("unknown method '") + argv[1] + "'", kUsage);
     }
-    std::vector<uint8_t> packed;
-    if (!ReadAll(stdin, &packed)) return Fail("decode", "cannot read standard input");
-    std::vector<uint8_t> data;
-    if (!archive_tools::DecodeMethod(method, packed, &data)) {
-        return Fail("decode", "cannot open the packed data");
+    // Standard input is decoded as it arrives and each piece goes straight out.
+    std::string message;
+    const archive_tools::DecodeEnd end = archive_tools::DecodePackedFrom(
+        method, STDIN_FILENO, "standard input",
+        [](const uint8_t* data, size_t size, std::string* error) {
+            if (std::fwrite(data, 1, size, stdout) == size) return true;
+            *error = std::string("cannot write standard output: ") + std::strerror(errno);
+            return false;
+        },
+        &message);
+    if (std::fflush(stdout) != 0 && end != archive_tools::DecodeEnd::Failed) {
+        return Fail("decode", std::string("cannot write standard output: ") + std::strerror(errno));
     }
-    if (!WriteAll(stdout, data)) return Fail("decode", "cannot write standard output");
+    if (end != archive_tools::DecodeEnd::Done) return Fail("decode", message);
     return 0;
 }
 

@@ -1,11 +1,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "engine/base/bytes.h"
 #include "tools/archive_tools/archive_writer.h"
 #include "tools/resarc/commands.h"
+#include "tools/tool_io/tool_io.h"
 
 namespace resarc {
 
@@ -13,13 +17,29 @@ namespace {
 constexpr char kUsage[] =
     "usage: resarc extract DIR OUTDIR [NAME...]\n"
     "Writes the members of the archive in DIR (all, or the NAMEs given, matched without case) as\n"
-    "files of OUTDIR, byte for byte. OUTDIR is created when it is missing.\n";
+    "files of OUTDIR, byte for byte. OUTDIR is created when it is missing. Of two members with\n"
+    "the same name only the first is written (the one the engine finds); the other is reported.\n";
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    });
-    return text;
+// Members are copied in pieces, so that one larger than memory still comes out whole.
+constexpr size_t kCopyPiece = 1 << 20;
+
+// Writes a member to path through a temporary file: a link standing at path is replaced, never
+// followed, and a failed write (a full disk) leaves no file behind.
+bool WriteMember(archive_tools::MemberReader& reader, const archive_tools::ArchiveEntry& entry,
+                 const std::filesystem::path& path, std::string* error) {
+    tool_io::AtomicFile file(path);
+    if (!file.Open(error)) return false;
+    std::vector<uint8_t> piece(std::min<size_t>(kCopyPiece, entry.size));
+    for (uint32_t done = 0; done < entry.size;) {
+        const auto length =
+            static_cast<uint32_t>(std::min<size_t>(piece.size(), entry.size - done));
+        if (!reader.ReadAt(entry, done, piece.data(), length, error) ||
+            !file.Write(piece.data(), length, error)) {
+            return false;
+        }
+        done += length;
+    }
+    return file.Commit(error);
 }
 }  // namespace
 
@@ -36,38 +56,43 @@ int RunExtract(int argc, char** argv) {
     if (!archive_tools::ReadArchive(dir, &listing, &error)) return Fail("extract", error);
 
     std::set<std::string> wanted;
-    for (int i = 3; i < argc; ++i) wanted.insert(Upper(argv[i]));
+    for (int i = 3; i < argc; ++i) wanted.insert(bytes::AsciiUpper(argv[i]));
     for (const std::string& name : wanted) {
-        const bool present = std::any_of(listing.entries.begin(), listing.entries.end(),
-                                         [&](const auto& entry) { return entry.name == name; });
+        const bool present =
+            std::any_of(listing.entries.begin(), listing.entries.end(),
+                        [&](const auto& entry) { return bytes::AsciiUpper(entry.name) == name; });
         if (!present) return Fail("extract", "no member named " + name);
     }
 
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     if (!std::filesystem::is_directory(outDir)) {
-        return Fail("extract", "cannot make the folder " + outDir.string());
+        return Fail("extract",
+                    tool_io::FileError(
+                        outDir, "cannot make the folder: " + (ec ? ec.message() : "not a folder")));
     }
+    archive_tools::MemberReader reader(dir, listing);
+    // The entry number that wrote each name (upper-cased).
+    std::map<std::string, size_t> written;
     int status = 0;
-    for (const archive_tools::ArchiveEntry& entry : listing.entries) {
-        if (!wanted.empty() && !wanted.count(entry.name)) continue;
+    for (size_t number = 0; number < listing.entries.size(); ++number) {
+        const archive_tools::ArchiveEntry& entry = listing.entries[number];
+        if (!wanted.empty() && !wanted.count(bytes::AsciiUpper(entry.name))) continue;
         // Member names come from the archive: only plain names are written, never a path.
         std::string upper;
         if (!archive_tools::NormalizeMemberName(entry.name, &upper, &error)) {
             status = Fail("extract", "skipped a member: " + error);
             continue;
         }
-        std::vector<uint8_t> data;
-        if (!archive_tools::ReadMember(dir, listing, entry, &data, &error)) {
-            status = Fail("extract", error);
+        const auto [first, isNew] = written.emplace(upper, number);
+        if (!isNew) {
+            status = Fail("extract", "entries " + std::to_string(first->second) + " and " +
+                                         std::to_string(number) + " are both named " + upper +
+                                         "; only the first was written");
             continue;
         }
-        const std::filesystem::path path = outDir / entry.name;
-        std::FILE* file = std::fopen(path.string().c_str(), "wb");
-        if (!file || !WriteAll(file, data)) {
-            status = Fail("extract", "cannot write " + path.string());
-        }
-        if (file) std::fclose(file);
+        if (!WriteMember(reader, entry, outDir / entry.name, &error))
+            status = Fail("extract", error);
     }
     return status;
 }

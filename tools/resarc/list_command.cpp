@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/archive/archive_format.h"
 #include "tools/archive_tools/archive_writer.h"
 #include "tools/archive_tools/chunk_builder.h"
 #include "tools/resarc/commands.h"
@@ -13,14 +14,36 @@ constexpr char kUsage[] =
     "Lists the members of DIR/RESOURCE.MAP and its data file: name, key, offset of the member\n"
     "header in the data file, data size, and kind (the top-level chunk tags, or 'plain').\n";
 
-std::string KindOf(const std::vector<uint8_t>& data) {
-    std::vector<archive_tools::ChunkInfo> chunks;
-    std::string error;
-    if (data.empty() || !archive_tools::ParseChunks(data, &chunks, &error)) return "plain";
+// A member of thousands of top-level chunks is named by its first few and a count of the rest.
+constexpr int kTagsShown = 8;
+
+// The kind of a member from its chunk headers alone: its data are never read. *readError is set
+// when the member could not be read at all.
+std::string KindOf(archive_tools::MemberReader& reader, const archive_tools::ArchiveEntry& entry,
+                   std::string* readError) {
+    if (entry.size == 0) return "plain";
+    bool readFailed = false;
+    archive_tools::WindowedChunkSource source(
+        entry.size, [&](uint32_t offset, uint8_t* out, size_t size, std::string* error) {
+            readFailed = !reader.ReadAt(entry, offset, out, size, error);
+            return !readFailed;
+        });
     std::string kind;
-    for (const archive_tools::ChunkInfo& chunk : chunks) {
-        if (chunk.path.size() == 4) kind += (kind.empty() ? "" : " ") + chunk.path;
+    int tags = 0;
+    std::string error;
+    const bool sound = archive_tools::WalkChunks(
+        source, entry.size,
+        [&](const archive_tools::ChunkInfo& chunk) {
+            if (chunk.path.size() != archive_format::kChunkTag) return;
+            if (++tags <= kTagsShown) kind += (kind.empty() ? "" : " ") + chunk.path;
+        },
+        &error);
+    if (readFailed) {
+        *readError = error;
+        return "unreadable";
     }
+    if (!sound) return "plain";
+    if (tags > kTagsShown) kind += " and " + std::to_string(tags - kTagsShown) + " more";
     return kind;
 }
 }  // namespace
@@ -38,17 +61,14 @@ int RunList(int argc, char** argv) {
                 listing.keyPositions[0], listing.keyPositions[1], listing.keyPositions[2],
                 listing.keyPositions[3], listing.dataFiles.size(), listing.entries.size());
     std::printf("%-12s  %-10s  %10s  %10s  %s\n", "NAME", "KEY", "OFFSET", "SIZE", "KIND");
+    archive_tools::MemberReader reader(argv[1], listing);
     int status = 0;
     for (const archive_tools::ArchiveEntry& entry : listing.entries) {
-        std::vector<uint8_t> data;
-        std::string kind = "unreadable";
-        if (archive_tools::ReadMember(argv[1], listing, entry, &data, &error)) {
-            kind = KindOf(data);
-        } else {
-            status = 1;
-        }
+        std::string readError;
+        const std::string kind = KindOf(reader, entry, &readError);
         std::printf("%-12s  0x%08X  %10u  %10u  %s\n", entry.name.c_str(), entry.key, entry.offset,
                     entry.size, kind.c_str());
+        if (!readError.empty()) status = Fail("list", readError);
     }
     return status;
 }

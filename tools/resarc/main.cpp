@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tools/resarc/commands.h"
+#include "tools/tool_io/tool_io.h"
 
 namespace {
 
@@ -14,9 +15,7 @@ void Overview(std::FILE* out) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RealMain(int argc, char** argv) {
     if (argc < 2) {
         Overview(stderr);
         return 2;
@@ -32,4 +31,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "resarc: unknown command '%s'\n\n", argv[1]);
     Overview(stderr);
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return tool_io::RunGuarded("resarc", RealMain, argc, argv);
 }

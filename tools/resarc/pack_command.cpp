@@ -4,6 +4,7 @@
 
 #include "tools/archive_tools/archive_writer.h"
 #include "tools/resarc/commands.h"
+#include "tools/tool_io/tool_io.h"
 
 namespace resarc {
 
@@ -11,7 +12,8 @@ namespace {
 constexpr char kUsage[] =
     "usage: resarc pack OUTDIR FILE...\n"
     "Builds OUTDIR/RESOURCE.MAP and OUTDIR/RESOURCE.001 from the FILEs, in the order given. Each\n"
-    "member is named after its file, upper-cased; names must be 8.3 file names and unique.\n";
+    "member is named after its file, upper-cased; names must be 8.3 file names and unique. An\n"
+    "archive already in OUTDIR is replaced only once the new one is completely written.\n";
 }  // namespace
 
 int RunPack(int argc, char** argv) {
@@ -22,17 +24,15 @@ int RunPack(int argc, char** argv) {
     if (argc < 3)
         return UsageError("pack", "expected an output folder and at least one file", kUsage);
     std::vector<archive_tools::ArchiveMember> members;
+    std::string error;
     for (int i = 2; i < argc; ++i) {
         archive_tools::ArchiveMember member;
         member.name = std::filesystem::path(argv[i]).filename().string();
-        std::FILE* file = std::fopen(argv[i], "rb");
-        if (!file) return Fail("pack", std::string("cannot read ") + argv[i]);
-        const bool ok = ReadAll(file, &member.data);
-        std::fclose(file);
-        if (!ok) return Fail("pack", std::string("cannot read ") + argv[i]);
+        if (!tool_io::ReadWholeFile(argv[i], &member.data, &error, 0xFFFFFFFFu)) {
+            return Fail("pack", "cannot read " + error);
+        }
         members.push_back(std::move(member));
     }
-    std::string error;
     if (!archive_tools::WriteArchive(argv[1], members, &error)) return Fail("pack", error);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include <winapi.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,9 +11,12 @@
 
 #include "engine/archive/chunk_reader.h"
 #include "engine/archive/resource_stream.h"
+#include "engine/base/bytes.h"
 #include "engine/graphics/graphics.h"
 #include "platform/gdi/gdi_surface.h"
+#include "tools/archive_tools/archive_writer.h"
 #include "tools/resarc/commands.h"
+#include "tools/tool_io/tool_io.h"
 
 namespace resarc {
 
@@ -48,13 +52,32 @@ void Fill(HDC dc, int x, int y, int w, int h, uint32_t rgb) {
     DeleteObject(brush);
 }
 
+// Writes the PNG through a temporary file beside path, so that a link standing at path is
+// replaced rather than followed and a failed write leaves no half picture behind.
+bool WritePngFile(const uint32_t* pixels, int width, int height, const std::string& path,
+                  std::string* error) {
+    tool_io::AtomicFile file(path);
+    if (!file.Open(error)) return false;
+    errno = 0;
+    if (!platform::WritePng(file.temporaryPath().c_str(), pixels, width, height, width)) {
+        const int reason = errno;
+        *error = tool_io::FileError(
+            path, std::string("cannot write: ") +
+                      (reason ? std::strerror(reason) : "the picture could not be encoded"));
+        return false;
+    }
+    return file.Commit(error);
+}
+
 // Writes the w x h pixels at (x, y) of a DC as a PNG, through a bitmap of its own (a bitmap is
 // read only while no DC holds it).
-bool WriteArea(HDC source, int x, int y, int w, int h, const std::string& path) {
+bool WriteArea(HDC source, int x, int y, int w, int h, const std::string& path,
+               std::string* error) {
     HBITMAP copy = CreateBitmap(w, h, 1, 32, nullptr);
     HDC dc = copy ? CreateCompatibleDC(nullptr) : nullptr;
     if (!dc) {
         if (copy) DeleteObject(copy);
+        *error = "no memory for a copy of the picture";
         return false;
     }
     HGDIOBJ previous = SelectObject(dc, copy);
@@ -71,9 +94,29 @@ bool WriteArea(HDC source, int x, int y, int w, int h, const std::string& path) 
     int lines = GetDIBits(dc, copy, 0, h, pixels.data(), &bmi, DIB_RGB_COLORS);
     DeleteDC(dc);
     DeleteObject(copy);
-    if (lines != h) return false;
+    if (lines != h) {
+        *error = "cannot read the picture back from its bitmap";
+        return false;
+    }
     for (uint32_t& p : pixels) p &= 0x00FFFFFF;
-    return platform::WritePng(path.c_str(), pixels.data(), w, h, w);
+    return WritePngFile(pixels.data(), w, h, path, error);
+}
+
+// Why the engine could not use the member or loose file name of the current folder: a loose file
+// of that name that is not a readable file, or a fault of the archive that stands in the way of
+// that member. Empty when neither is found (the member is missing, or its content is the fault).
+std::string WhyUnusable(const std::string& dir, const std::string& name) {
+    std::error_code ec;
+    for (const std::string& spelling : {name, bytes::AsciiUpper(name)}) {
+        const std::filesystem::path loose = std::filesystem::path(dir) / spelling;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(loose, ec))) continue;
+        std::string error;
+        return tool_io::CheckRegularFile(loose, &error) ? std::string() : error;
+    }
+    if (!archive_tools::HasIndex(dir)) return "";
+    archive_tools::ArchiveListing listing;
+    std::string error;
+    return archive_tools::FindMember(dir, name, &listing, &error) ? std::string() : error;
 }
 
 enum class Kind { Missing, Screen, Sheet, Other };
@@ -88,8 +131,8 @@ Kind KindOf(const char* name, int* width, int* height) {
         *height = kScreenDefaultHeight;
         uint8_t dim[4];
         if (ChunkFind(stream, "SCR:DIM:", 0) != kChunkNotFound && ResRead(dim, 4, 1, stream) == 1) {
-            *width = dim[0] | dim[1] << 8;
-            *height = dim[2] | dim[3] << 8;
+            *width = bytes::ReadLe16(dim);
+            *height = bytes::ReadLe16(dim + 2);
         }
     } else if (ChunkFind(stream, "BMP:", 0) != kChunkNotFound) {
         kind = Kind::Sheet;
@@ -103,8 +146,9 @@ int RenderScreen(const char* name, int width, int height, const std::string& out
     Draw.source = Surface::Composite;
     if (ScreenLoad(name) != 1) return Fail("render", std::string("cannot draw the screen ") + name);
     int w = std::clamp(width, 1, kSceneWidth), h = std::clamp(height, 1, kSceneHeight);
-    if (!WriteArea(SurfaceDC(Surface::Composite), 0, 0, w, h, out))
-        return Fail("render", "cannot write " + out);
+    std::string error;
+    if (!WriteArea(SurfaceDC(Surface::Composite), 0, 0, w, h, out, &error))
+        return Fail("render", error);
     std::printf("%s: screen %d x %d\n", name, width, height);
     return 0;
 }
@@ -168,12 +212,13 @@ int RenderSheet(const char* name, bool mirror, const std::string& out) {
         std::string label = std::to_string(k);
         TextOutA(dc, c.x, c.y - kLabelHeight + 2, label.c_str(), static_cast<int>(label.size()));
     }
-    bool written = WriteArea(dc, 0, 0, canvasWidth, canvasHeight, out);
+    std::string error;
+    bool written = WriteArea(dc, 0, 0, canvasWidth, canvasHeight, out, &error);
     SelectObject(dc, previous);
     DeleteDC(dc);
     DeleteObject(canvas);
     SheetRelease(sheet);
-    if (!written) return Fail("render", "cannot write " + out);
+    if (!written) return Fail("render", error);
     std::printf("%s: sheet of %d sprite%s\n", name, count, count == 1 ? "" : "s");
     return 0;
 }
@@ -207,7 +252,16 @@ int RunRender(int argc, char** argv) {
     std::filesystem::path outPath = std::filesystem::absolute(positional[2], ec);
     std::filesystem::path previous = std::filesystem::current_path(ec);
     std::filesystem::current_path(positional[0], ec);
-    if (ec) return Fail("render", "cannot open the folder " + positional[0]);
+    if (ec) return Fail("render", tool_io::FileError(positional[0], ec.message()));
+    // The engine says only that a name could not be used; the tools' own reader, run from where
+    // the user stands so that its messages name the files as given, says why.
+    auto explain = [&](const std::string& name, const std::string& otherwise) {
+        std::error_code ignored;
+        std::filesystem::current_path(previous, ignored);
+        const std::string why = WhyUnusable(positional[0], name);
+        std::filesystem::current_path(positional[0], ignored);
+        return why.empty() ? otherwise : why;
+    };
 
     int status = 0;
     if (!SurfacesOpen(2)) {
@@ -215,7 +269,7 @@ int RunRender(int argc, char** argv) {
     } else {
         if (!palette.empty()) {
             Palette* p = PaletteLoad(palette.c_str());
-            if (!p) status = Fail("render", "cannot load the palette " + palette);
+            if (!p) status = Fail("render", explain(palette, "cannot load the palette " + palette));
             PaletteApply(p);
         }
         int width = 0, height = 0;
@@ -223,11 +277,13 @@ int RunRender(int argc, char** argv) {
         if (status == 0) {
             switch (KindOf(name, &width, &height)) {
                 case Kind::Missing:
-                    status = Fail("render", "no member or file named " + positional[1]);
+                    status = Fail("render", explain(positional[1],
+                                                    "no member or file named " + positional[1]));
                     break;
                 case Kind::Other:
-                    status =
-                        Fail("render", positional[1] + " is neither a screen nor a sprite sheet");
+                    status = Fail("render", explain(positional[1],
+                                                    positional[1] +
+                                                        " is neither a screen nor a sprite sheet"));
                     break;
                 case Kind::Screen:
                     status = RenderScreen(name, width, height, outPath.string());

@@ -78,8 +78,8 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>* data
         return false;
     }
     if (static_cast<uint64_t>(info.st_size) > limit) {
-        *error = FileError(path, "is too large (" + std::to_string(info.st_size) + " bytes, at most " +
-                                     std::to_string(limit) + ")");
+        *error = FileError(path, "is too large (" + std::to_string(info.st_size) +
+                                     " bytes, at most " + std::to_string(limit) + ")");
         return false;
     }
     try {
@@ -103,6 +103,68 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>* data
     return true;
 }
 
+InputFile::~InputFile() {
+    Close();
+}
+
+bool InputFile::Open(const std::filesystem::path& path, std::string* error) {
+    Close();
+    path_ = path;
+    if (!CheckRegularFile(path, error)) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = FileError(path, SystemReason());
+        return false;
+    }
+    struct stat info {};
+    // Checked again on the open file: the name may have been replaced since the first look.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *error = FileError(path, "is not a regular file");
+        return false;
+    }
+    fd_ = fd;
+    size_ = static_cast<uint64_t>(info.st_size);
+    return true;
+}
+
+void InputFile::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    size_ = 0;
+}
+
+int64_t InputFile::ReadSome(uint64_t offset, void* data, size_t size, std::string* error) {
+    if (fd_ < 0) {
+        *error = FileError(path_, "is not open for reading");
+        return -1;
+    }
+    for (;;) {
+        const ssize_t got = ::pread(fd_, data, size, static_cast<off_t>(offset));
+        if (got >= 0) return got;
+        if (errno == EINTR) continue;
+        *error = FileError(path_, SystemReason());
+        return -1;
+    }
+}
+
+bool InputFile::ReadAt(uint64_t offset, void* data, size_t size, std::string* error) {
+    auto* bytes = static_cast<uint8_t*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const int64_t got = ReadSome(offset + done, bytes + done, size - done, error);
+        if (got < 0) return false;
+        if (got == 0) {
+            *error = FileError(path_, "ends at byte " + std::to_string(offset + done) +
+                                          ", inside the " + std::to_string(size) +
+                                          " bytes to be read at byte " + std::to_string(offset));
+            return false;
+        }
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
 AtomicFile::AtomicFile(std::filesystem::path path) : path_(std::move(path)) {}
 
 AtomicFile::~AtomicFile() {
@@ -119,8 +181,8 @@ bool AtomicFile::Open(std::string* error) {
         std::snprintf(suffix, sizeof suffix, ".tmp-%08x", static_cast<unsigned>(random()));
         std::filesystem::path candidate = folder / ("." + path_.filename().string() + suffix);
         // O_EXCL with O_CREAT never follows a link: a name that exists in any form fails.
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              0644);
+        const int fd =
+            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
             fd_ = fd;
             temp_ = candidate;

@@ -26,11 +26,39 @@ bool CheckRegularFile(const std::filesystem::path& path, std::string* error);
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>* data,
                    std::string* error, uint64_t limit = uint64_t{1} << 31);
 
+// A regular file open for reading at chosen offsets, so that a tool can read the few bytes it
+// needs of a large file instead of all of it. Every read is checked for its full length.
+class InputFile {
+  public:
+    InputFile() = default;
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Opens path, which must be a readable regular file (CheckRegularFile's messages).
+    bool Open(const std::filesystem::path& path, std::string* error);
+    void Close();
+    bool isOpen() const { return fd_ >= 0; }
+    uint64_t size() const { return size_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // Reads exactly size bytes at offset. A file that ends before them is an error that says
+    // where the file ends.
+    bool ReadAt(uint64_t offset, void* data, size_t size, std::string* error);
+    // Reads up to size bytes at offset: how many (0 at the end of the file), or -1 with *error.
+    int64_t ReadSome(uint64_t offset, void* data, size_t size, std::string* error);
+
+  private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+    uint64_t size_ = 0;
+};
+
 // A file being written: bytes go to a temporary file beside path; Commit syncs it and renames it
 // over path. Destroyed without Commit (or after any failure) the temporary file is removed and
 // path is untouched.
 class AtomicFile {
-public:
+  public:
     explicit AtomicFile(std::filesystem::path path);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
@@ -50,7 +78,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     const std::filesystem::path& temporaryPath() const { return temp_; }
 
-private:
+  private:
     std::filesystem::path path_;
     std::filesystem::path temp_;
     int fd_ = -1;

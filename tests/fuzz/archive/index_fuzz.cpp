@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/archive/archive_format.h"
 #include "engine/archive/resource_stream.h"
+#include "engine/base/bytes.h"
 #include "fuzz_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzFolder folder("archive-index");
     if (size < 2) return 0;
-    const size_t indexSize = std::min<size_t>(size - 2, data[0] | data[1] << 8);
+    const size_t indexSize = std::min<size_t>(size - 2, bytes::ReadLe16(data));
     const uint8_t* index = data + 2;
     const uint8_t* rest = index + indexSize;
     const size_t restSize = size - 2 - indexSize;
@@ -21,9 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Names to try: fixed ones and the member names the data file seems to hold.
     std::vector<std::string> names = {"BACKGRND.BMP", "INTRO.SCR", "FILES.VIN", "C:\\X\\INTRO.SCR"};
-    for (size_t at = 0; at + 13 <= restSize && names.size() < 12; at += 1 + rest[at] % 64) {
+    constexpr size_t kField = archive_format::kNameField;
+    for (size_t at = 0; at + kField <= restSize && names.size() < 12; at += 1 + rest[at] % 64) {
         names.emplace_back(reinterpret_cast<const char*>(rest + at),
-                           strnlen(reinterpret_cast<const char*>(rest + at), 12));
+                           strnlen(reinterpret_cast<const char*>(rest + at), kField - 1));
     }
     std::vector<ResStream> open;
     uint8_t buffer[512];

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/base/memory_blocks.h"
 #include "engine/archive/packed_reader.h"
+#include "engine/base/memory_blocks.h"
 #include "fuzz_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,84 +1,22 @@
 // The archive tool run as a program, the way users and the content build run it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/archive/chunk_reader.h"
 #include "engine/archive/resource_stream.h"
+#include "resarc_fixture.h"
 #include "tools/archive_tools/chunk_builder.h"
 
 namespace {
 
+using resarc_test::Noise;
+using resarc_test::Resarc;
+using resarc_test::Text;
 namespace fs = std::filesystem;
-
-class Resarc : public testing::Test {
-  protected:
-    void SetUp() override {
-        const char* base = std::getenv("TIDE_TEST_TMP");
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::path(base ? base : fs::temp_directory_path().string()) / "resarc" /
-                  (std::string(info->test_suite_name()) + "." + info->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    // Runs a shell command line in the test folder; returns its exit status. Standard output
-    // goes to out.txt and standard error to err.txt unless the line redirects them itself.
-    int Run(const std::string& line) {
-        const std::string command =
-            "cd '" + folder_.string() + "' && { " + line + " ; } >out.txt 2>err.txt";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string Output() { return ReadText("out.txt"); }
-    std::string Errors() { return ReadText("err.txt"); }
-
-    std::string ReadText(const std::string& name) {
-        const std::vector<uint8_t> data = Read(name);
-        return std::string(data.begin(), data.end());
-    }
-    std::vector<uint8_t> Read(const fs::path& name) {
-        std::ifstream in(folder_ / name, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
-    void Write(const fs::path& name, const std::vector<uint8_t>& data) {
-        fs::create_directories((folder_ / name).parent_path());
-        std::ofstream out(folder_ / name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data.data()),
-                  static_cast<std::streamsize>(data.size()));
-    }
-
-    static std::string Tool() { return std::string("'") + RESARC_PATH + "'"; }
-    static bool HaveCompress() { return std::system("command -v compress >/dev/null 2>&1") == 0; }
-
-    fs::path folder_;
-};
-
-std::vector<uint8_t> Noise(size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::vector<uint8_t> data(size);
-    for (uint8_t& b : data) b = static_cast<uint8_t>(random());
-    return data;
-}
-
-std::vector<uint8_t> Text(size_t size) {
-    const std::string words =
-        "On the island the islander fishes, builds his raft and watches the clouds go by. ";
-    std::string text;
-    for (size_t i = 0; text.size() < size; ++i)
-        text += words.substr(i % 7) + std::to_string(i) + "\r\n";
-    text.resize(size);
-    return {text.begin(), text.end()};
-}
 
 TEST_F(Resarc, PackThenExtractGivesBackEveryMemberByteForByte) {
     const std::vector<uint8_t> sheet = archive_tools::BuildChunks(
@@ -240,6 +178,23 @@ TEST_F(Resarc, TheToolsOwnMethodsRoundTrip) {
     // Method 1 packs runs to a handful of bytes: 30,000 / 127 runs of two bytes.
     ASSERT_EQ(Run(Tool() + " encode 1 <runs >packed"), 0);
     EXPECT_LT(Read("packed").size(), 30000u / 127 * 2 + 10);
+}
+
+// decode takes its input as it comes, from a pipe too, whose bytes cannot be read twice: inputs
+// of megabytes, well past what it keeps of the bytes it has read, come back whole by every method.
+TEST_F(Resarc, DecodeStreamsInputsOfAnyLengthThroughAPipe) {
+    std::vector<uint8_t> data = Text(1500000);
+    const std::vector<uint8_t> noise = Noise(700000, 10);
+    data.insert(data.end(), noise.begin(), noise.end());
+    data.insert(data.end(), 400000, 'r');
+    Write("data", data);
+    for (const char* method : {"0", "1", "2"}) {
+        const std::string m = method;
+        ASSERT_EQ(Run(Tool() + " encode " + m + " <data >packed"), 0) << Errors();
+        ASSERT_EQ(Run("cat packed | " + Tool() + " decode " + m + " | cat >back"), 0)
+            << m << Errors();
+        EXPECT_TRUE(Read("back") == data) << "method " << m;
+    }
 }
 
 // The compress program is the reference for method 2: the same code stream without the 3-byte
