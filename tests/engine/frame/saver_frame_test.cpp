@@ -385,7 +385,7 @@ TEST_F(SaverFrame, ADataFileLostWhileTheSaverRunsEndsItWithTheMissingDataMessage
         << error;
     const fs::path previous = fs::current_path();
     fs::current_path(data);
-    ArchiveResetForTests();
+    ResetArchiveState();
 
     bool windowLeftToTheLoop = false;
     hl::After(100, [&] {
@@ -414,7 +414,7 @@ TEST_F(SaverFrame, ADataFileLostWhileTheSaverRunsEndsItWithTheMissingDataMessage
     EXPECT_EQ(ResOpen("SECOND.BIN", "rb"), nullptr);
     EXPECT_EQ(PendingError.stringId, 0);
 
-    ArchiveResetForTests();
+    ResetArchiveState();
     SetDataFileLostHook(nullptr);
     fs::current_path(previous);
 }

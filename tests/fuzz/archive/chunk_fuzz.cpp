@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzFolder folder("archive-chunks");
     FuzzFolder::Write("FUZZ.BIN", data, size);
-    ArchiveResetForTests();  // no index here: the resource is a plain file
+    ResetArchiveState();  // no index here: the resource is a plain file
     ResStream s = ChunkOpen("FUZZ.BIN");
     if (!s) return 0;
 

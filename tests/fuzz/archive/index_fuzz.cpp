@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t restSize = size - 2 - indexSize;
     FuzzFolder::Write("RESOURCE.MAP", index, indexSize);
     FuzzFolder::Write("RESOURCE.001", rest, restSize);
-    ArchiveResetForTests();
+    ResetArchiveState();
     ArchiveLoadIndex();
 
     // Names to try: fixed ones and the member names the data file seems to hold.
@@ -51,6 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ResPutc('x', s);
     }
     for (ResStream s : open) ResClose(s);
-    ArchiveResetForTests();
+    ResetArchiveState();
     return 0;
 }

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzFolder folder("archive-packed");
     FuzzFolder::Write("FUZZ.BIN", data, size);
-    ArchiveResetForTests();
+    ResetArchiveState();
     ResStream s = ResOpen("FUZZ.BIN", "rb");
     if (!s) return 0;
     // Every other input decodes in a lent work area.

@@ -168,8 +168,9 @@ TEST_F(Memory, PeakMemoryDoesNotGrowWithTheMember) {
          {"decode", "2"},
          "tiny.lzw",
          "runs.lzw",
-         // the LZW decoder's table of strings: up to 7.4 MB for long runs
-         10 * 1024},
+         // the LZW decoder's table of strings (up to 7.4 MB for long runs) and its output buffer;
+         // holding the 64 MB of output would be far more
+         16 * 1024},
     };
     for (const Case& c : cases) {
         const Measured small = Measure(c.baseline, c.input);
