@@ -205,7 +205,8 @@ std::vector<uint8_t> PackChunkData(int method, std::span<const uint8_t> data) {
     return out;
 }
 
-bool DecodeMethod(int method, std::span<const uint8_t> packed, std::vector<uint8_t>* out) {
+bool DecodeMethod(int method, std::span<const uint8_t> packed, std::vector<uint8_t>* out,
+                  size_t limit) {
     out->clear();
     if (method < 0 || method > 2) return false;
     // The engine's reader works on a stream that stands at a chunk header.
@@ -225,8 +226,10 @@ bool DecodeMethod(int method, std::span<const uint8_t> packed, std::vector<uint8
         return false;
     }
     std::vector<uint8_t> piece(32767);
-    for (;;) {
-        const int got = PackRead(handle, piece.data(), static_cast<uint16_t>(piece.size()));
+    const size_t wanted = limit < SIZE_MAX ? limit + 1 : limit;
+    while (out->size() < wanted) {
+        const size_t ask = std::min(piece.size(), wanted - out->size());
+        const int got = PackRead(handle, piece.data(), static_cast<uint16_t>(ask));
         if (got <= 0) break;
         out->insert(out->end(), piece.begin(), piece.begin() + got);
     }

@@ -12,6 +12,7 @@
 
 #include "engine/base/clock.h"
 #include "engine/base/sounds.h"
+#include "engine/base/trace.h"
 #include "engine/graphics/graphics.h"
 #include "engine/scripts/ads.h"
 #include "platform/headless.h"
@@ -242,10 +243,7 @@ int main(int argc, char** argv) {
     TickAdd(OnSceneTick, 4);
     AdsInit();
     LoadSoundsSwitched(true);
-    if (o.trace) {
-        AdsSetTrace([](const char* line) { std::fprintf(stderr, "%s\n", line); });
-        TtmSetTrace([](const char* line) { std::fprintf(stderr, "  %s\n", line); });
-    }
+    if (o.trace) SetTraceSink(TraceToStandardError);
 
     int result = 2;
     const int slot = AdsLoad(o.script.c_str());

@@ -177,7 +177,7 @@ page 2
     EXPECT_EQ(Sequence(3, 2), nullptr);
     TtmSequence* seq = Sequence(3, 1);
     EXPECT_EQ(RunSequencePage(seq, 1), 1);  // runs up to the instruction it cannot read
-    EXPECT_EQ(TtmState().pageDelay, 1);
+    EXPECT_EQ(Ttm.outputs.pageDelay, 1);
     EXPECT_EQ(RunSequencePage(seq, 2), 0);
 }
 
@@ -251,23 +251,32 @@ TEST(TtmOpcodeTable, EveryEntryIsConsistentAndAssemblesBack) {
     std::string page;
     for (const TtmOpcodeInfo& info : TtmOpcodeTable()) {
         SCOPED_TRACE(info.name);
-        EXPECT_TRUE(opcodes.insert(info.opcode).second);
+        const uint16_t word = info.word();
+        EXPECT_TRUE(opcodes.insert(word).second);
         EXPECT_TRUE(names.insert(info.name).second);
-        EXPECT_EQ(info.operands, info.opcode & 15);
-        EXPECT_EQ(TtmFindOpcode(info.opcode), &info);
+        EXPECT_EQ(info.operands, word & 15);
+        EXPECT_EQ(TtmFindOpcode(word), &info);
         EXPECT_EQ(TtmFindMnemonic(info.name), &info);
-        const bool drawing = info.opcode >= 0xA000 && info.opcode <= 0xAFFF;
+        const bool drawing = word >= 0xA000 && word <= 0xAFFF;
         EXPECT_EQ(info.group == TtmGroup::Drawing, drawing);
-        if (drawing && info.opcode != 0xAF02) {
+        if (drawing && info.opcode != TtmOp::DrawNothing) {
             EXPECT_NE(info.mark, nullptr);  // drawing instructions report what they drew
         }
         if (info.group == TtmGroup::Sound) {
-            EXPECT_TRUE(info.oneShot);
+            EXPECT_TRUE(info.Has(kTtmOneShot));
         }
-        if (info.opcode == 0x0FF0) continue;
+        // Only drawings are moved by a nested call, and a second point only with a first.
+        EXPECT_TRUE(!info.Has(kTtmNestedPoint) || drawing);
+        EXPECT_TRUE(!info.Has(kTtmNestedSecond) || info.Has(kTtmNestedPoint));
+        EXPECT_TRUE(!info.Has(kTtmIslandSecond) || info.Has(kTtmIslandPoint));
+        EXPECT_TRUE(!(info.Has(kTtmNestedPoint) || info.Has(kTtmIslandPoint)) ||
+                    info.operands >= 2);
+        EXPECT_EQ(info.Has(kTtmDataBlock), TtmFormOf(word) == TtmForm::DataBlock);
+        EXPECT_TRUE(!info.Has(kTtmStartsSequence) || info.Has(kTtmNamesTag));
+        if (info.Has(kTtmEndsPage)) continue;
         std::string line = std::string("    ") + info.name;
         if (info.operands == 15) {
-            line += info.opcode == 0xAF1F || info.opcode == 0xAF2F ? " 01 02 03 04" : " \"X.BMP\"";
+            line += info.Has(kTtmDataBlock) ? " 01 02 03 04" : " \"X.BMP\"";
         } else {
             for (int i = 1; i <= info.operands; ++i) line += " " + std::to_string(-i * 7);
         }

@@ -2,16 +2,16 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/base/bytes.h"
+#include "support/temp_folder.h"
 #include "tools/archive_tools/archive_writer.h"
 #include "tools/archive_tools/chunk_builder.h"
 #include "tools/script_tools/script_text.h"
@@ -19,35 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Folders made by the tests, removed when all have run.
-class TempFolders : public ::testing::Environment {
-  public:
-    static std::vector<fs::path>& List() {
-        static std::vector<fs::path> list;
-        return list;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        for (const fs::path& p : List()) fs::remove_all(p, ignored);
-    }
-};
-[[maybe_unused]] ::testing::Environment* const g_tempFolders =
-    ::testing::AddGlobalTestEnvironment(new TempFolders);
-
-fs::path FreshDir() {
-    static std::atomic<int> counter{0};
-    const char* base = std::getenv("TIDE_TEST_TMP");
-    fs::path root = base ? fs::path(base) : fs::temp_directory_path();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path dir =
-        root / ("scripttools-" + std::string(info->name()) + "-" +
-                std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    TempFolders::List().push_back(dir);
-    return dir;
-}
 
 struct Result {
     int status = -1;
@@ -97,7 +68,8 @@ page 1
 )";
 
 TEST(ScriptasmProgram, AssemblesAndDisassemblesFiles) {
-    const fs::path dir = FreshDir();
+    const test_support::TempFolder folder("scriptasm");
+    const fs::path& dir = folder.path();
     WriteText(dir / "jog.txt", kJogText);
     const std::string tool = Quote(SCRIPTASM_PATH);
     Result r =
@@ -115,7 +87,8 @@ TEST(ScriptasmProgram, AssemblesAndDisassemblesFiles) {
 }
 
 TEST(ScriptasmProgram, BadInputFailsWithAMessage) {
-    const fs::path dir = FreshDir();
+    const test_support::TempFolder folder("scriptasm");
+    const fs::path& dir = folder.path();
     WriteText(dir / "bad.txt", "ttm\ncode\npage 0\n    SPRITE 1\n");
     WriteText(dir / "jog.txt", kJogText);
     WriteText(dir / "NOT.TTM", "not a member");
@@ -151,9 +124,8 @@ std::vector<uint8_t> Assembled(const std::string& text) {
     return member;
 }
 
-void PutWord(std::vector<uint8_t>& out, int v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
+void PutWord(std::vector<uint8_t>& out, int value) {
+    bytes::AppendLe16(out, static_cast<uint16_t>(value));
 }
 
 archive_tools::ArchiveMember Solid(const std::string& name, bool screen, int w, int h, int c) {
@@ -174,9 +146,10 @@ archive_tools::ArchiveMember Solid(const std::string& name, bool screen, int w, 
             BuildChunks({Container("BMP:", {Leaf("INF:", info), PackedLeaf("BIN:", 2, pixels)})})};
 }
 
-// The scene: a blue backdrop, a red actor at (100, 200) for 10 ticks, then at (200, 200).
-fs::path SceneArchive() {
-    const fs::path dir = FreshDir() / "archive";
+// The scene, in work/archive: a blue backdrop, a red actor at (100, 200) for 10 ticks, then at
+// (200, 200).
+fs::path SceneArchive(const fs::path& work) {
+    const fs::path dir = work / "archive";
     fs::create_directories(dir);
     std::vector<archive_tools::ArchiveMember> members = {
         Solid("BACK.SCR", true, 640, 480, 1),
@@ -241,8 +214,9 @@ bool ReadPng(const fs::path& path, Image& image) {
 constexpr uint32_t kBlue = 0x000080, kRed = 0xFF0000;
 
 TEST(PlaysceneProgram, PlaysASceneToItsEndAndWritesItsFrames) {
-    const fs::path archive = SceneArchive();
-    const fs::path work = archive.parent_path();
+    const test_support::TempFolder folder("playscene");
+    const fs::path& work = folder.path();
+    const fs::path archive = SceneArchive(work);
     const std::string command = Quote(PLAYSCENE_PATH) + " " + Quote(archive) +
                                 " WALK.ADS 1 --frames-every 1 --out " + Quote(work / "frames") +
                                 " --sound-log " + Quote(work / "sounds.txt");
@@ -273,8 +247,9 @@ TEST(PlaysceneProgram, PlaysASceneToItsEndAndWritesItsFrames) {
 }
 
 TEST(PlaysceneProgram, ExitStatusSaysWhetherTheSceneEnded) {
-    const fs::path archive = SceneArchive();
-    const fs::path work = archive.parent_path();
+    const test_support::TempFolder folder("playscene");
+    const fs::path& work = folder.path();
+    const fs::path archive = SceneArchive(work);
     const std::string tool = Quote(PLAYSCENE_PATH) + " ";
     struct Case {
         std::string args;

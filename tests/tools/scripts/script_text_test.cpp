@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/bytes.h"
 #include "tools/archive_tools/chunk_builder.h"
 #include "tools/archive_tools/pack_encoders.h"
 
@@ -32,17 +33,14 @@ std::string Disassemble(const std::vector<uint8_t>& member) {
 
 std::vector<uint8_t> Words(std::initializer_list<uint16_t> words) {
     std::vector<uint8_t> out;
-    for (uint16_t w : words) {
-        out.push_back(static_cast<uint8_t>(w));
-        out.push_back(static_cast<uint8_t>(w >> 8));
-    }
+    for (uint16_t word : words) bytes::AppendLe16(out, word);
     return out;
 }
 
 // Method byte, size and payload as given (the payload need not be what our packer makes).
 std::vector<uint8_t> PackedData(int method, uint32_t size, const std::vector<uint8_t>& payload) {
     std::vector<uint8_t> out = {static_cast<uint8_t>(method)};
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(size >> (8 * i)));
+    bytes::AppendLe32(out, size);
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
 }
