@@ -99,30 +99,70 @@ TEST_F(AdsTest, AScriptThatDoesNotLoadCompletelyLeavesNoScriptLoaded) {
     struct Case {
         const char* what;
         std::string text;
+        ScriptFault fault;
+        const char* frameScript = "";  // the one that did not load
+        ScriptFault frameScriptFault = ScriptFault::None;
     } cases[] = {
         {"a missing frame script",
          SceneScript("scene 1\n    END_SCENE\n",
-                     "    res 1 \"SEQ.TTM\"\n    res 2 \"MISSING.TTM\"\n")},
-        {"no RES:", "ads\nprogram\nscene 1\n    END_SCENE\n"},
-        {"no SCR:", "ads\nresources\n    res 1 \"SEQ.TTM\"\n"},
-        {"a short program", "ads\nresources\nprogram size 40\nscene 1\n    END_SCENE\n"},
+                     "    res 1 \"SEQ.TTM\"\n    res 2 \"MISSING.TTM\"\n"),
+         ScriptFault::FrameScriptFailed, "MISSING.TTM", ScriptFault::CannotOpen},
+        {"a frame script without code",
+         SceneScript("scene 1\n    END_SCENE\n", "    res 7 \"NOCODE.TTM\"\n"),
+         ScriptFault::FrameScriptFailed, "NOCODE.TTM", ScriptFault::NoCode},
+        {"no RES:", "ads\nprogram\nscene 1\n    END_SCENE\n", ScriptFault::NoResourceList},
+        {"a RES: list cut short", "ads\ninner \"RES:\"\n    bytes 02 00 01 00 41\n",
+         ScriptFault::ResourceListCut},
+        {"no SCR:", "ads\nresources\n    res 1 \"SEQ.TTM\"\n", ScriptFault::NoProgram},
+        {"a short program", "ads\nresources\nprogram size 40\nscene 1\n    END_SCENE\n",
+         ScriptFault::CodeCut},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LooseFolder folder({ScriptMember("SEQ.TTM", SequencesTtm(2)),
+                            ScriptMember("NOCODE.TTM", "ttm\npages 1\n"),
                             ScriptMember("GOOD.ADS", SceneScript("scene 1\n    END_SCENE\n")),
                             ScriptMember("BAD.ADS", c.text)});
         const int good = AdsLoad("GOOD.ADS");
         ASSERT_NE(good, 0);
         AdsSelect(good);
         EXPECT_EQ(AdsLoad("BAD.ADS"), 0);
-        for (int slot = 1; slot <= AdsState::kSlots; ++slot)
+        for (int slot = 1; slot <= AdsState::kSlots; ++slot) {
             EXPECT_EQ(AdsScriptInSlot(slot), nullptr);
+        }
         EXPECT_EQ(AdsCurrentSlot(), 0);
         EXPECT_EQ(TtmScriptList(), nullptr);
         EXPECT_EQ(TtmSequenceList(), nullptr);
+        // Why, for the tools that say so.
+        EXPECT_EQ(::Ads.loadFault, c.fault);
+        EXPECT_STREQ(::Ads.faultFrameScriptName, c.frameScript);
+        EXPECT_EQ(::Ads.frameScriptFault, c.frameScriptFault);
         EXPECT_EQ(AdsLoad("NONE.ADS"), 0);
+        EXPECT_EQ(::Ads.loadFault, ScriptFault::CannotOpen);
+        EXPECT_STREQ(::Ads.faultFrameScriptName, "");
+        EXPECT_EQ(AdsLoad("GOOD.ADS"), 1);
+        EXPECT_EQ(::Ads.loadFault, ScriptFault::None);
     }
+}
+
+TEST_F(AdsTest, TheResetFreesEveryScriptAndStartsTheLayerAfresh) {
+    Load("scene 1\n    PLAY 1 1 0 1\n    IF_PLAYING 1 1\n    END_IF\n");
+    ASSERT_NE(AdsLoad("SCENES.ADS"), 0);  // a second slot
+    AdsSetVariable(2, 9);
+    AdsStartScene(1);
+    Frame();
+    ASSERT_GT(::Ads.lookups, 0u);
+    ASSERT_GT(::Ttm.loadedBytes, 0u);
+    ResetAdsState();
+    for (int slot = 1; slot <= AdsState::kSlots; ++slot) {
+        EXPECT_EQ(AdsScriptInSlot(slot), nullptr);
+    }
+    EXPECT_EQ(AdsCurrentSlot(), 0);
+    EXPECT_EQ(::Ads.lookups, 0u);
+    EXPECT_EQ(::Ads.variables[2], 0);
+    // The frame scripts both scene scripts held are freed with them.
+    EXPECT_EQ(TtmScriptList(), nullptr);
+    EXPECT_EQ(::Ttm.loadedBytes, 0u);
 }
 
 TEST_F(AdsTest, ASceneStaysBusyUntilItsSequenceHasFinished) {
