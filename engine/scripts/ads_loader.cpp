@@ -101,7 +101,7 @@ ScriptFault ReadProgram(ResStream stream, AdsScript* script) {
     if (ChunkFind(stream, "ADS:SCR:", 0) == kChunkNotFound) return ScriptFault::NoProgram;
     uint8_t* program = nullptr;
     uint32_t size = 0;
-    const ScriptFault unpacked = script_internal::UnpackCode(stream, &program, &size);
+    const ScriptFault unpacked = scripts_internal::UnpackCode(stream, &program, &size);
     if (unpacked != ScriptFault::None) return unpacked;
     script->program = program;
     script->programSize = size;

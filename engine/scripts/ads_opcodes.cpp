@@ -2,12 +2,12 @@
 // table that says how each instruction behaves. The interpreter, the assembler, the disassembler
 // and the trace all read this one table; the block structure (tests, branches, loops and random
 // blocks) is the interpreter's, by the roles the table gives.
-#include <array>
 #include <cstring>
 
 #include "engine/base/clock.h"
 #include "engine/scripts/ads.h"
 #include "engine/scripts/ads_internal.h"
+#include "engine/scripts/opcode_index.h"
 
 using namespace ads_internal;
 
@@ -196,18 +196,7 @@ constexpr AdsOpcodeInfo kAdsOpcodes[] = {
     Structure(Op::End, "END", R::End),
 };
 
-// Words are looked up at every step of every walk: one table entry number per word, built when
-// the program is compiled.
-constexpr uint8_t kNoEntry = 0xFF;
-static_assert(std::size(kAdsOpcodes) < kNoEntry);
-constexpr auto kEntryOfWord = [] {
-    std::array<uint8_t, 0x10000> entries{};
-    for (uint8_t& entry : entries) entry = kNoEntry;
-    for (size_t i = 0; i < std::size(kAdsOpcodes); ++i) {
-        entries[kAdsOpcodes[i].word()] = static_cast<uint8_t>(i);
-    }
-    return entries;
-}();
+constexpr scripts_internal::OpcodeIndex kIndex(kAdsOpcodes);
 
 }  // namespace
 
@@ -216,8 +205,7 @@ std::span<const AdsOpcodeInfo> AdsOpcodeTable() {
 }
 
 const AdsOpcodeInfo* AdsFindOpcode(uint16_t word) {
-    const uint8_t entry = kEntryOfWord[word];
-    return entry == kNoEntry ? nullptr : &kAdsOpcodes[entry];
+    return kIndex.Find(word);
 }
 
 const AdsOpcodeInfo* AdsFindMnemonic(const char* name) {

@@ -5,7 +5,7 @@
 #include "engine/archive/packed_reader.h"
 #include "engine/base/memory_blocks.h"
 
-namespace script_internal {
+namespace scripts_internal {
 
 ScriptFault UnpackCode(ResStream stream, uint8_t** block, uint32_t* size) {
     constexpr uint16_t kPieceBytes = 32767;
@@ -41,4 +41,4 @@ ScriptFault UnpackCode(ResStream stream, uint8_t** block, uint32_t* size) {
     return ScriptFault::None;
 }
 
-}  // namespace script_internal
+}  // namespace scripts_internal

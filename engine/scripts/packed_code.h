@@ -6,7 +6,7 @@
 #include "engine/archive/resource_stream.h"
 #include "engine/scripts/script_fault.h"
 
-namespace script_internal {
+namespace scripts_internal {
 
 // Scripts are a few kilobytes; a stated size beyond this is damaged data, not a script.
 constexpr int32_t kMaxCodeBytes = 1 << 20;
@@ -17,4 +17,4 @@ constexpr int32_t kMaxCodeBytes = 1 << 20;
 // no memory is left, or fewer bytes than its stated size come out.
 ScriptFault UnpackCode(ResStream stream, uint8_t** block, uint32_t* size);
 
-}  // namespace script_internal
+}  // namespace scripts_internal

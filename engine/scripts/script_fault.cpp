@@ -1,5 +1,14 @@
 #include "engine/scripts/script_fault.h"
 
+#include "engine/scripts/ads.h"
+#include "engine/scripts/packed_code.h"
+#include "engine/scripts/ttm.h"
+
+// The texts below name these limits.
+static_assert(scripts_internal::kMaxCodeBytes == 1 << 20);
+static_assert(TtmState::kMaxLoadedBytes == 64u << 20);
+static_assert(AdsState::kSlots == 10);
+
 const char* ScriptFaultText(ScriptFault fault) {
     switch (fault) {
         case ScriptFault::None:

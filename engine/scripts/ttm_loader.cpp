@@ -140,7 +140,7 @@ int TtmLoad(const char* name) {
     }
     uint8_t* code = nullptr;
     uint32_t size = 0;
-    const ScriptFault unpacked = script_internal::UnpackCode(stream, &code, &size);
+    const ScriptFault unpacked = scripts_internal::UnpackCode(stream, &code, &size);
     ChunkClose(stream);
     if (unpacked != ScriptFault::None) return LoadFails(unpacked);
     if (size == 0) {  // an empty code is no code: the script has no pages to scan or run

@@ -1,7 +1,6 @@
 // The frame-script instructions: one handler per opcode and the table that says how each behaves.
 // The page runner (ttm_interpreter.cpp) has already read the operands into Ttm.registers (a[1..7]
 // or the text buffer) and added the nesting and island offsets the entry's rules ask for.
-#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +8,7 @@
 #include "engine/base/random.h"
 #include "engine/base/trace.h"
 #include "engine/graphics/graphics.h"
+#include "engine/scripts/opcode_index.h"
 #include "engine/scripts/ttm.h"
 #include "engine/scripts/ttm_internal.h"
 
@@ -609,18 +609,7 @@ constexpr TtmOpcodeInfo kUnlistedDrawing = {
 constexpr uint16_t kFormMask = 0x000F;
 constexpr int kTextForm = 15;
 
-// Every instruction of every page is looked up: one table entry number per opcode, built when
-// the program is compiled.
-constexpr uint8_t kNoEntry = 0xFF;
-static_assert(std::size(kTtmOpcodes) < kNoEntry);
-constexpr auto kEntryOfOpcode = [] {
-    std::array<uint8_t, 0x10000> entries{};
-    for (uint8_t& entry : entries) entry = kNoEntry;
-    for (size_t i = 0; i < std::size(kTtmOpcodes); ++i) {
-        entries[kTtmOpcodes[i].word()] = static_cast<uint8_t>(i);
-    }
-    return entries;
-}();
+constexpr scripts_internal::OpcodeIndex kIndex(kTtmOpcodes);
 
 }  // namespace
 
@@ -640,8 +629,7 @@ std::span<const TtmOpcodeInfo> TtmOpcodeTable() {
 }
 
 const TtmOpcodeInfo* TtmFindOpcode(uint16_t opcode) {
-    const uint8_t entry = kEntryOfOpcode[opcode];
-    return entry == kNoEntry ? nullptr : &kTtmOpcodes[entry];
+    return kIndex.Find(opcode);
 }
 
 const TtmOpcodeInfo* TtmFindMnemonic(const char* name) {

@@ -402,6 +402,31 @@ archive_tools::ArchiveMember SceneScriptNaming(
     return {name, Assembled("ads\nresources\n" + resources + "program\n" + program)};
 }
 
+TEST(PlaysceneProgram, TheTracePrintsEveryInstructionAndTheEnginesMessages) {
+    const test_support::TempFolder folder("playscene");
+    const fs::path& work = folder.path();
+    const fs::path dir = SceneArchive(
+        work, {{"ODD.TTM", Assembled(R"(ttm
+pages
+code
+page 0
+    SEQUENCE 1
+    SELECT_SHEET 0
+    LOAD_SHEET "NONE.BMP"
+    CALL 0 0 1
+)")},
+               SceneScriptNaming("ODD.ADS", "res 3 \"ODD.TTM\"\n", "scene 1\n    PLAY 3 1 0 1\n")});
+    const Result r =
+        RunCommand(Quote(PLAYSCENE_PATH) + " " + Quote(dir) + " ODD.ADS 1 --ticks 1 --trace", work);
+    EXPECT_EQ(r.status, 1) << r.err;
+    for (const char* line :
+         {"\nscene 1: 2005 PLAY 3 1 0 1\n", "\n  1111 SEQUENCE 1\n",
+          "\n  F02F LOAD_SHEET \"NONE.BMP\"\n", "\nUnable to load bitmap file NONE.BMP\n",
+          "\n  3003 CALL 0 0 1\n", "\nNested call to tag 1 is too deep\n"}) {
+        EXPECT_NE(("\n" + r.err).find(line), std::string::npos) << line << r.err.substr(0, 2000);
+    }
+}
+
 TEST(PlaysceneProgram, SaysWhyAScriptDoesNotLoad) {
     const test_support::TempFolder folder("playscene");
     const fs::path& work = folder.path();
