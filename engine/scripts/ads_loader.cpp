@@ -13,7 +13,7 @@
 #include "engine/scripts/ads_internal.h"
 #include "engine/scripts/packed_code.h"
 
-AdsState Ads;
+constinit AdsState Ads;
 
 namespace {
 

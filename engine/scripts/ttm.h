@@ -72,7 +72,7 @@ struct TtmState {
     struct Registers {
         uint16_t opcode = 0;
         const TtmOpcodeInfo* entry = nullptr;  // the entry whose rules it follows (null: none)
-        int16_t a[8] = {};                     // operands a[1]..a[7]; a[0] unused
+        int16_t operand[8] = {};               // a1..a7 in operand[1]..operand[7]
         char text[kTextBufferBytes] = {};      // the text operand, or a data block's bytes
         bool replay = false;
         int16_t depth = 0;  // nested calls in progress
@@ -87,7 +87,15 @@ struct TtmState {
         int16_t jumpPage = -1;
     };
 
-    TtmState();
+    // What the text lines hold until a script sets them.
+    static constexpr char kInitialTextLine[kTextLineChars + 1] =
+        "1234567890123456789012345678901234567890";
+
+    constexpr TtmState() {
+        for (auto& line : textLines) {
+            for (int i = 0; i <= kTextLineChars; ++i) line[i] = kInitialTextLine[i];
+        }
+    }
 
     // The current script list and sequence list, and the selected script.
     TtmScript* scripts = nullptr;
@@ -107,7 +115,7 @@ struct TtmState {
     Palette* pendingPalette = nullptr;
     bool mirrorRequest = false;
     bool tiledPictureLoaded = false;
-    char textLines[kTextLines][kTextLineChars + 1];
+    char textLines[kTextLines][kTextLineChars + 1] = {};
     int16_t creditScroll = 0;
     int16_t creditWidest = 0;
     int16_t note0010 = 0;                      // the value INERT_1041 keeps for INERT_0010

@@ -22,21 +22,21 @@ int16_t Add16(int16_t a, int16_t b) {
 void ApplyOffsets(const TtmOpcodeInfo* rules) {
     if (!rules) return;
     TtmState::Registers& registers = Ttm.registers;
-    int16_t* a = registers.a;
+    int16_t* operand = registers.operand;
     if (registers.depth > 0 && rules->Has(kTtmNestedPoint)) {
-        a[1] = Add16(a[1], registers.nestX);
-        a[2] = Add16(a[2], registers.nestY);
+        operand[1] = Add16(operand[1], registers.nestX);
+        operand[2] = Add16(operand[2], registers.nestY);
         if (rules->Has(kTtmNestedSecond)) {
-            a[3] = Add16(a[3], registers.nestX);
-            a[4] = Add16(a[4], registers.nestY);
+            operand[3] = Add16(operand[3], registers.nestX);
+            operand[4] = Add16(operand[4], registers.nestY);
         }
     }
     if (rules->Has(kTtmIslandPoint)) {
-        a[1] = Add16(a[1], Ttm.islandX);
-        a[2] = Add16(a[2], Ttm.islandY);
+        operand[1] = Add16(operand[1], Ttm.islandX);
+        operand[2] = Add16(operand[2], Ttm.islandY);
         if (rules->Has(kTtmIslandSecond)) {
-            a[3] = Add16(a[3], Ttm.islandX);
-            a[4] = Add16(a[4], Ttm.islandY);
+            operand[3] = Add16(operand[3], Ttm.islandX);
+            operand[4] = Add16(operand[4], Ttm.islandY);
         }
     }
 }
@@ -48,13 +48,13 @@ void TraceInstruction(uint16_t op, TtmForm form) {
     char line[256];
     int n = std::snprintf(line, sizeof line, "  %04X %s", op, entry ? entry->name : "?");
     if (form == TtmForm::DataBlock) {
-        n += std::snprintf(line + n, sizeof line - n, " %d", registers.a[1]);
+        n += std::snprintf(line + n, sizeof line - n, " %d", registers.operand[1]);
     } else if (form == TtmForm::Text) {
         n += std::snprintf(line + n, sizeof line - n, " \"%.100s\"", registers.text);
     } else {
         const int operands = TtmWordOperands(op);
         for (int i = 1; i <= operands && n < static_cast<int>(sizeof line); ++i) {
-            n += std::snprintf(line + n, sizeof line - n, " %d", registers.a[i]);
+            n += std::snprintf(line + n, sizeof line - n, " %d", registers.operand[i]);
         }
     }
     if (registers.replay && n < static_cast<int>(sizeof line)) {
@@ -73,7 +73,7 @@ bool ReadOperands(uint16_t op, TtmForm form, const uint8_t** at, const uint8_t* 
             const int count = TtmWordOperands(op);
             if (end - p < 2 * count) return false;
             for (int i = 1; i <= count; ++i, p += 2) {
-                registers.a[i] = static_cast<int16_t>(bytes::ReadLe16(p));
+                registers.operand[i] = static_cast<int16_t>(bytes::ReadLe16(p));
             }
             break;
         }
@@ -82,7 +82,7 @@ bool ReadOperands(uint16_t op, TtmForm form, const uint8_t** at, const uint8_t* 
             const uint32_t count = bytes::ReadLe16(p);
             const ptrdiff_t size = 4 * static_cast<ptrdiff_t>(count);
             if (end - p - 2 < size) return false;
-            registers.a[1] = static_cast<int16_t>(count);
+            registers.operand[1] = static_cast<int16_t>(count);
             const size_t keep =
                 size < TtmState::kTextBufferBytes ? size : TtmState::kTextBufferBytes;
             std::memcpy(registers.text, p + 2, keep);
@@ -213,7 +213,7 @@ void RunPage(TtmScript* script, int16_t page) {
         Draw.target = Surface::Composite;
         registers.opcode = op;
         registers.entry = rules;
-        for (int16_t& operand : registers.a) operand = 0;
+        for (int16_t& operand : registers.operand) operand = 0;
         registers.text[0] = 0;
 
         const TtmForm form = TtmFormOf(op);

@@ -1,6 +1,5 @@
 // Loading frame scripts: the code is unpacked once into one block, the page table gives each
 // page's start, and the tag scan makes one sequence record per sequence-start instruction.
-#include <cstring>
 #include <new>
 
 #include "engine/archive/chunk_reader.h"
@@ -12,13 +11,7 @@
 #include "engine/scripts/ttm.h"
 #include "engine/scripts/ttm_internal.h"
 
-TtmState Ttm;
-
-TtmState::TtmState() {
-    static constexpr char kInitialTextLine[] = "1234567890123456789012345678901234567890";
-    static_assert(sizeof kInitialTextLine == kTextLineChars + 1);
-    for (auto& line : textLines) std::memcpy(line, kInitialTextLine, sizeof kInitialTextLine);
-}
+constinit TtmState Ttm;
 
 namespace {
 

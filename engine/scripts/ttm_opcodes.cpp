@@ -17,7 +17,7 @@ using namespace ttm_internal;
 namespace {
 
 int16_t Operand(int index) {
-    return Ttm.registers.a[index];
+    return Ttm.registers.operand[index];
 }
 const char* TextOperand() {
     return Ttm.registers.text;
