@@ -281,14 +281,15 @@ std::string PrepareFolders(Options& o) {
         return tool_io::FileError(o.dir, error ? error.message() : "does not exist");
     }
     if (!std::filesystem::is_directory(dir)) return tool_io::FileError(o.dir, "is not a folder");
-    o.dir = std::filesystem::absolute(o.dir).string();
+    o.dir = std::filesystem::absolute(o.dir, error).string();
     if (!o.out.empty()) {
-        std::filesystem::create_directories(o.out, error);
-        if (!std::filesystem::is_directory(o.out)) {
+        std::error_code made;
+        std::filesystem::create_directories(o.out, made);
+        if (!std::filesystem::is_directory(o.out, error)) {
             return tool_io::FileError(
-                o.out, "cannot make the folder: " + (error ? error.message() : "not a folder"));
+                o.out, "cannot make the folder: " + (made ? made.message() : "not a folder"));
         }
-        o.out = std::filesystem::absolute(o.out).string();
+        o.out = std::filesystem::absolute(o.out, error).string();
         std::string pattern = (std::filesystem::path(o.out) / ".playscene-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) {
             return tool_io::FileError(o.out,
@@ -296,7 +297,7 @@ std::string PrepareFolders(Options& o) {
         }
         g_run.staging = pattern;
     }
-    if (!o.soundLog.empty()) o.soundLog = std::filesystem::absolute(o.soundLog).string();
+    if (!o.soundLog.empty()) o.soundLog = std::filesystem::absolute(o.soundLog, error).string();
     return std::string();
 }
 
@@ -311,6 +312,13 @@ int PlaySceneMain(int argc, char** argv) {
         return 2;
     }
     if (const std::string error = PrepareFolders(o); !error.empty()) return Fail(error);
+    // The staging folder goes however the run ends.
+    struct StagingRemover {
+        ~StagingRemover() {
+            std::error_code ignored;
+            if (!g_run.staging.empty()) std::filesystem::remove_all(g_run.staging, ignored);
+        }
+    } stagingRemover;
 
     platform::headless::Options device;
     device.width = kSceneWidth;
@@ -384,10 +392,6 @@ int PlaySceneMain(int argc, char** argv) {
     SurfacesClose();
     DestroyWindow(hwnd);
     platform::headless::Stop();
-    if (!g_run.staging.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(g_run.staging, ignored);
-    }
     return result;
 }
 

@@ -110,9 +110,11 @@ uint32_t BuiltIn(int value) {
     return kColors[value & 15];
 }
 
+// The frame-script layer first: what a test loaded straight into the current lists is freed
+// there, and the scene-script layer then frees the lists its scripts keep.
 void ScriptsTest::SetUp() {
-    ResetAdsState();
     ResetTtmState();
+    ResetAdsState();
     PaletteReset();
     UpdatePoolFree();
     ASSERT_TRUE(SurfacesOpen(2));
@@ -127,8 +129,8 @@ void ScriptsTest::SetUp() {
 }
 
 void ScriptsTest::TearDown() {
-    ResetAdsState();
     ResetTtmState();
+    ResetAdsState();
     UpdatePoolFree();
     SurfacesClose();
     PaletteReset();
