@@ -1,18 +1,17 @@
 // Scene scripts: up to 10 loaded at once, each a set of numbered scenes that start, stop, pause and
-// order frame-script sequences frame by frame.
+// order frame-script sequences frame by frame. The instructions are named and described in
+// ads_opcodes.h.
 #pragma once
 
 #include <cstdint>
-#include <span>
 
+#include "engine/scripts/ads_opcodes.h"
+#include "engine/scripts/script_fault.h"
 #include "engine/scripts/ttm.h"
 
-constexpr int kAdsSlots = 10;
-constexpr int kAdsScenes = 80;
-constexpr int kAdsSequenceSet = 99;
-constexpr int16_t kAdsFreshMark = 8;
+constexpr int16_t kAdsFreshMark = 8;  // added to a scene's state until its first run
 
-// Scene states (the fresh mark 8 may be added).
+// Scene states (the fresh mark may be added).
 enum : int16_t {
     kSceneNeverStarted = 0,
     kSceneRunning = 1,
@@ -31,14 +30,45 @@ enum : int16_t {
     kPlayPaused = 5,
 };
 
+// Everything the scene-script layer keeps between calls: the loaded scripts, the selected one,
+// the engine variables the tests read, and why the last load failed. One instance, Ads.
+struct AdsState {
+    static constexpr int kSlots = 10;
+    static constexpr int kScenes = 80;
+    static constexpr int kSequenceSet = 99;  // sequences of one scene
+    static constexpr int kVariables = 3;
+    // Nested blocks deeper than this end the scene's run for the frame (the block runner recurses
+    // into each branch).
+    static constexpr int kMaxBlockDepth = 64;
+    static constexpr int kMaxNameChars = 63;  // of a frame-script name in the "RES:" list
+
+    AdsScript* slots[kSlots] = {};
+    int currentSlot = 0;    // 1..10, 0 none
+    int currentScene = -1;  // index into the current script's scenes while it runs
+    uint32_t lookups = 0;   // sequence look-ups of the tests, for the tests of short-circuiting
+    uint16_t variables[kVariables] = {};  // nothing in the engine changes them
+
+    // Why the last AdsLoad failed; for a frame script that did not load, its number and name in
+    // the "RES:" list and its own fault.
+    ScriptFault loadFault = ScriptFault::None;
+    int16_t faultFrameScriptId = 0;
+    char faultFrameScriptName[kMaxNameChars + 1] = {};
+    ScriptFault frameScriptFault = ScriptFault::None;
+};
+extern AdsState Ads;
+
+// Frees every loaded scene script with its frame scripts and sequences, and returns every field
+// of Ads to its start value. The frame-script layer has its own reset (ResetTtmState).
+void ResetAdsState();
+
 struct AdsScene {
     int16_t number = 0;
     int16_t state = 0;
     int16_t loopCounter = 0;
     const uint8_t* codeStart = nullptr;
     const uint8_t* resume = nullptr;
-    const uint8_t* rerunStart = nullptr;  // just after the scene's first bare 0x0005; null: none
-    TtmSequence* sequenceSet[kAdsSequenceSet + 1] = {};  // ends with null
+    const uint8_t* rerunStart = nullptr;  // just after the scene's first rerun point; null: none
+    TtmSequence* sequenceSet[AdsState::kSequenceSet + 1] = {};  // ends with null
 };
 
 struct AdsScript {
@@ -49,15 +79,17 @@ struct AdsScript {
     uint32_t programSize = 0;
     TtmScript* ttmList = nullptr;
     TtmSequence* sequenceList = nullptr;
-    AdsScene scenes[kAdsScenes];
+    AdsScene scenes[AdsState::kScenes];
 };
 
 void AdsInit();
-int AdsLoad(const char* name);  // slot 1..10, 0 on failure
+int AdsLoad(const char* name);  // slot 1..10, 0 on failure (Ads.loadFault says why)
 int AdsSelect(int slot);        // slot, or 0; 0 re-selects the current script
 void AdsUnload(int slot);       // 0 = current
 void AdsUnloadAll();
 void AdsStartScene(int16_t scene);
+// Runs one frame. When the trace is on (engine/base/trace.h) every instruction run is traced as
+// one line: "scene 7: 2005 PLAY 1 2 -5 1".
 int AdsRunFrame();
 int AdsSceneBusy(int16_t scene);
 
@@ -65,20 +97,5 @@ int AdsSceneBusy(int16_t scene);
 AdsScript* AdsScriptInSlot(int slot);                    // 1..10, null when empty
 int AdsCurrentSlot();                                    // 0 = none
 TtmSequence* AdsFindSequence(int16_t ttm, int16_t tag);  // in the current script
-// How many sequence look-ups the tests of the current frame made (tests check short-circuiting).
-uint32_t AdsSequenceLookups();
 // Engine variables 0..2 of the variable tests; nothing in the engine changes them.
 void AdsSetVariable(int index, uint16_t value);
-
-void AdsSetTrace(ScriptTraceSink sink);
-
-struct AdsOpcodeInfo {
-    uint16_t opcode;
-    const char* name;
-    uint8_t operands;
-};
-std::span<const AdsOpcodeInfo> AdsOpcodeTable();
-const AdsOpcodeInfo* AdsFindOpcode(uint16_t word);
-const AdsOpcodeInfo* AdsFindMnemonic(const char* name);
-// Length in words of the instruction starting with this word (1 for unknown words).
-int AdsInstructionWords(uint16_t word);

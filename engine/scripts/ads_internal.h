@@ -1,4 +1,4 @@
-// Shared between the scene-script loader and interpreter; not for other layers.
+// Shared between the scene-script loader, opcode handlers and interpreter; not for other layers.
 #pragma once
 
 #include "engine/scripts/ads.h"
@@ -28,8 +28,5 @@ TtmSequence* LookUp(AdsScript* script, int16_t ttm, int16_t tag);
 // Builds the scene index, the sequence sets and rerun points, and resets every sequence (first
 // selection).
 void BuildIndex(AdsScript* script);
-
-bool TraceEnabled();
-void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace ads_internal

@@ -1,24 +1,21 @@
 // Loading scene scripts: the frame scripts their "RES:" list names, the unpacked program, and the
 // scene index built on the first selection.
-#include <cstdarg>
-#include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "engine/archive/chunk_reader.h"
-#include "engine/base/memory_blocks.h"
 #include "engine/archive/resource_stream.h"
+#include "engine/base/bytes.h"
+#include "engine/base/memory_blocks.h"
+#include "engine/base/trace.h"
 #include "engine/graphics/surfaces.h"
 #include "engine/scripts/ads.h"
 #include "engine/scripts/ads_internal.h"
 #include "engine/scripts/packed_code.h"
 
+constinit AdsState Ads;
+
 namespace {
-
-AdsScript* g_slots[kAdsSlots] = {};
-int g_currentSlot = 0;  // 1..10, 0 none
-ScriptTraceSink g_trace = nullptr;
-
-constexpr int kMaxNameChars = 63;
 
 AdsScript* NewScript() {
     void* block = BigAlloc(sizeof(AdsScript), kBigZeroFill);
@@ -46,51 +43,76 @@ void RestoreCurrentLists() {
     }
 }
 
-bool ReadResourceList(ResStream stream) {
-    if (ChunkFind(stream, "ADS:RES:", 0) == kChunkNotFound) return false;
-    const uint32_t size = ChunkSize(stream);
-    uint32_t used = 0;
-    auto getc = [&]() -> int {
-        if (used >= size) return -1;
-        used++;
-        return ResGetc(stream);
-    };
-    const int lo = getc(), hi = getc();
-    if (lo < 0 || hi < 0) return false;
-    const int count = lo | (hi << 8);
+// Reads the bytes of the current chunk, never past its end.
+class ChunkBytes {
+  public:
+    explicit ChunkBytes(ResStream stream) : stream_(stream), size_(ChunkSize(stream)) {}
+    int Next() {
+        if (used_ >= size_) return -1;
+        used_++;
+        return ResGetc(stream_);
+    }
+    // A little-endian word; false when the chunk ends first.
+    bool Word(uint16_t* value) {
+        const int low = Next(), high = Next();
+        if (low < 0 || high < 0) return false;
+        const uint8_t field[2] = {static_cast<uint8_t>(low), static_cast<uint8_t>(high)};
+        *value = bytes::ReadLe16(field);
+        return true;
+    }
+
+  private:
+    ResStream stream_;
+    uint32_t size_;
+    uint32_t used_ = 0;
+};
+
+ScriptFault ReadResourceList(ResStream stream) {
+    if (ChunkFind(stream, "ADS:RES:", 0) == kChunkNotFound) return ScriptFault::NoResourceList;
+    ChunkBytes chunk(stream);
+    uint16_t count = 0;
+    if (!chunk.Word(&count)) return ScriptFault::ResourceListCut;
     for (int i = 0; i < count; ++i) {
-        const int nlo = getc(), nhi = getc();
-        if (nlo < 0 || nhi < 0) return false;
-        const int16_t number = static_cast<int16_t>(nlo | (nhi << 8));
-        char name[kMaxNameChars + 1];
+        uint16_t number = 0;
+        if (!chunk.Word(&number)) return ScriptFault::ResourceListCut;
+        char name[AdsState::kMaxNameChars + 1];
         int length = 0;
         for (;;) {
-            const int c = getc();
-            if (c < 0) return false;
+            const int c = chunk.Next();
+            if (c < 0) return ScriptFault::ResourceListCut;
             if (c == 0) break;
-            if (length < kMaxNameChars) name[length++] = static_cast<char>(c);
+            if (length < AdsState::kMaxNameChars) name[length++] = static_cast<char>(c);
         }
         name[length] = 0;
         if (TtmLoad(name) != 1) {
-            ads_internal::Trace("Unable to load TTM file %s\n", name);
-            return false;
+            TraceOut("Unable to load TTM file %s\n", name);
+            Ads.faultFrameScriptId = static_cast<int16_t>(number);
+            std::memcpy(Ads.faultFrameScriptName, name, length + 1);
+            Ads.frameScriptFault = Ttm.loadFault;
+            return ScriptFault::FrameScriptFailed;
         }
-        TtmCurrentScript()->id = number;
-        TtmScanTags(number);
+        TtmCurrentScript()->id = static_cast<int16_t>(number);
+        TtmScanTags(static_cast<int16_t>(number));
     }
-    return true;
+    return ScriptFault::None;
 }
 
-bool ReadProgram(ResStream stream, AdsScript* script) {
-    if (ChunkFind(stream, "ADS:SCR:", 0) == kChunkNotFound) return false;
+ScriptFault ReadProgram(ResStream stream, AdsScript* script) {
+    if (ChunkFind(stream, "ADS:SCR:", 0) == kChunkNotFound) return ScriptFault::NoProgram;
     uint8_t* program = nullptr;
     uint32_t size = 0;
-    if (!script_internal::UnpackCode(stream, &program, &size)) return false;
+    const ScriptFault unpacked = scripts_internal::UnpackCode(stream, &program, &size);
+    if (unpacked != ScriptFault::None) return unpacked;
     script->program = program;
     script->programSize = size;
     script->programEnd = size > 0 ? program + size - 1 : program;
     script->indexed = false;
-    return true;
+    return ScriptFault::None;
+}
+
+int LoadFails(ScriptFault fault) {
+    Ads.loadFault = fault;
+    return 0;
 }
 
 }  // namespace
@@ -98,7 +120,7 @@ bool ReadProgram(ResStream stream, AdsScript* script) {
 namespace ads_internal {
 
 AdsScript* Current() {
-    return g_currentSlot ? g_slots[g_currentSlot - 1] : nullptr;
+    return Ads.currentSlot ? Ads.slots[Ads.currentSlot - 1] : nullptr;
 }
 
 void AdoptCurrentLists() {
@@ -108,21 +130,8 @@ void AdoptCurrentLists() {
     script->ttmList = TtmScriptList();
     script->sequenceList = TtmSequenceList();
     for (AdsScene& scene : script->scenes) {
-        for (TtmSequence*& s : scene.sequenceSet) s = nullptr;
+        for (TtmSequence*& sequence : scene.sequenceSet) sequence = nullptr;
     }
-}
-
-bool TraceEnabled() {
-    return g_trace != nullptr;
-}
-
-void Trace(const char* format, ...) {
-    char line[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    if (g_trace) g_trace(line);
 }
 
 void BuildIndex(AdsScript* script) {
@@ -132,11 +141,11 @@ void BuildIndex(AdsScript* script) {
         script->scenes[0].number = static_cast<int16_t>(WordAt(script, 0));
         script->scenes[0].codeStart = PointerOf(script, 1);
         uint32_t i = 1;
-        while (i < words && count < kAdsScenes) {
+        while (i < words && count < AdsState::kScenes) {
             const uint16_t word = WordAt(script, i);
-            if (word == 0xFFFF) {
+            if (AdsRoleOf(word) == AdsRole::End) {
                 count++;
-                if (i + 1 < words && count < kAdsScenes) {
+                if (i + 1 < words && count < AdsState::kScenes) {
                     script->scenes[count].number = static_cast<int16_t>(WordAt(script, i + 1));
                     script->scenes[count].codeStart = PointerOf(script, i + 2);
                 }
@@ -147,17 +156,17 @@ void BuildIndex(AdsScript* script) {
         }
     }
     script->sceneCount = static_cast<int16_t>(count);
-    for (int k = 0; k < kAdsScenes; ++k) {
+    for (int k = 0; k < AdsState::kScenes; ++k) {
         AdsScene& scene = script->scenes[k];
         if (k >= count) scene = AdsScene{};
         scene.state = kSceneNeverStarted | kAdsFreshMark;
         scene.loopCounter = 0;
         scene.resume = nullptr;
-        for (TtmSequence*& s : scene.sequenceSet) s = nullptr;
+        for (TtmSequence*& sequence : scene.sequenceSet) sequence = nullptr;
     }
     for (TtmSequence* s = script->sequenceList; s; s = s->next) TtmResetSequence(s);
 
-    // Sequence sets: every sequence a PLAY or PLAY_FROM_START of the scene names, each once. The
+    // Sequence sets: every sequence an instruction of the scene names for its set, each once. The
     // same walk finds where later runs of the scene begin.
     for (int k = 0; k < count; ++k) {
         AdsScene& scene = script->scenes[k];
@@ -166,14 +175,21 @@ void BuildIndex(AdsScript* script) {
         uint32_t i = IndexOf(script, scene.codeStart);
         for (;;) {
             const uint16_t word = WordAt(script, i);
-            if (word == 0xFFFF) break;
-            if (word == 0x0005 && !scene.rerunStart) scene.rerunStart = PointerOf(script, i + 1);
-            if ((word == 0x2000 || word == 0x2005) && i + 2 < words) {
-                TtmSequence* seq = FindSequence(script, static_cast<int16_t>(WordAt(script, i + 1)),
-                                                static_cast<int16_t>(WordAt(script, i + 2)));
+            const AdsOpcodeInfo* info = AdsFindOpcode(word);
+            const AdsRole role = info ? info->role : AdsRole::Unlisted;
+            if (role == AdsRole::End) break;
+            if (role == AdsRole::RerunPoint && !scene.rerunStart) {
+                scene.rerunStart = PointerOf(script, i + 1);
+            }
+            if (info && info->joinsSequenceSet && i + 2 < words) {
+                TtmSequence* sequence =
+                    FindSequence(script, static_cast<int16_t>(WordAt(script, i + 1)),
+                                 static_cast<int16_t>(WordAt(script, i + 2)));
                 bool known = false;
-                for (int m = 0; m < members; ++m) known = known || scene.sequenceSet[m] == seq;
-                if (seq && !known && members < kAdsSequenceSet) scene.sequenceSet[members++] = seq;
+                for (int m = 0; m < members; ++m) known = known || scene.sequenceSet[m] == sequence;
+                if (sequence && !known && members < AdsState::kSequenceSet) {
+                    scene.sequenceSet[members++] = sequence;
+                }
             }
             i += AdsInstructionWords(word);
         }
@@ -190,46 +206,50 @@ void AdsInit() {
 }
 
 int AdsLoad(const char* name) {
+    Ads.loadFault = ScriptFault::None;
+    Ads.faultFrameScriptId = 0;
+    Ads.faultFrameScriptName[0] = 0;
+    Ads.frameScriptFault = ScriptFault::None;
     int slot = 0;
-    for (int i = 0; i < kAdsSlots && !slot; ++i) {
-        if (!g_slots[i]) slot = i + 1;
+    for (int i = 0; i < AdsState::kSlots && !slot; ++i) {
+        if (!Ads.slots[i]) slot = i + 1;
     }
-    if (!slot) return 0;
+    if (!slot) return LoadFails(ScriptFault::NoFreeSlot);
     ads_internal::AdoptCurrentLists();
     AdsScript* script = NewScript();
-    if (!script) return 0;
+    if (!script) return LoadFails(ScriptFault::NoMemory);
     ResStream stream = ChunkOpen(name);
     if (!stream) {
         script->~AdsScript();
         BigFree(script);
-        return 0;
+        return LoadFails(ScriptFault::CannotOpen);
     }
 
     TtmSetLists(nullptr, nullptr);
-    bool ok = ReadResourceList(stream);
+    ScriptFault fault = ReadResourceList(stream);
     script->ttmList = TtmScriptList();
     script->sequenceList = TtmSequenceList();
-    ok = ok && ReadProgram(stream, script);
+    if (fault == ScriptFault::None) fault = ReadProgram(stream, script);
     ChunkClose(stream);
 
-    if (!ok) {
+    if (fault != ScriptFault::None) {
         // A script that does not load completely leaves no script loaded at all.
         FreeScript(script);
         RestoreCurrentLists();
         AdsUnloadAll();
-        return 0;
+        return LoadFails(fault);
     }
-    g_slots[slot - 1] = script;
+    Ads.slots[slot - 1] = script;
     RestoreCurrentLists();
     return slot;
 }
 
 int AdsSelect(int slot) {
     ads_internal::AdoptCurrentLists();
-    if (slot == 0) slot = g_currentSlot;
-    if (slot < 1 || slot > kAdsSlots || !g_slots[slot - 1]) return 0;
-    g_currentSlot = slot;
-    AdsScript* script = g_slots[slot - 1];
+    if (slot == 0) slot = Ads.currentSlot;
+    if (slot < 1 || slot > AdsState::kSlots || !Ads.slots[slot - 1]) return 0;
+    Ads.currentSlot = slot;
+    AdsScript* script = Ads.slots[slot - 1];
     TtmSetLists(script->ttmList, script->sequenceList);
     if (!script->indexed) ads_internal::BuildIndex(script);
     return slot;
@@ -237,29 +257,30 @@ int AdsSelect(int slot) {
 
 void AdsUnload(int slot) {
     ads_internal::AdoptCurrentLists();
-    if (slot == 0) slot = g_currentSlot;
-    if (slot < 1 || slot > kAdsSlots || !g_slots[slot - 1]) return;
-    AdsScript* script = g_slots[slot - 1];
-    g_slots[slot - 1] = nullptr;
-    if (g_currentSlot == slot) g_currentSlot = 0;
+    if (slot == 0) slot = Ads.currentSlot;
+    if (slot < 1 || slot > AdsState::kSlots || !Ads.slots[slot - 1]) return;
+    AdsScript* script = Ads.slots[slot - 1];
+    Ads.slots[slot - 1] = nullptr;
+    if (Ads.currentSlot == slot) Ads.currentSlot = 0;
     FreeScript(script);
     RestoreCurrentLists();
 }
 
 void AdsUnloadAll() {
-    for (int slot = 1; slot <= kAdsSlots; ++slot) AdsUnload(slot);
-    g_currentSlot = 0;
+    for (int slot = 1; slot <= AdsState::kSlots; ++slot) AdsUnload(slot);
+    Ads.currentSlot = 0;
     TtmSetLists(nullptr, nullptr);
 }
 
+void ResetAdsState() {
+    AdsUnloadAll();
+    Ads = AdsState{};
+}
+
 AdsScript* AdsScriptInSlot(int slot) {
-    return slot >= 1 && slot <= kAdsSlots ? g_slots[slot - 1] : nullptr;
+    return slot >= 1 && slot <= AdsState::kSlots ? Ads.slots[slot - 1] : nullptr;
 }
 
 int AdsCurrentSlot() {
-    return g_currentSlot;
-}
-
-void AdsSetTrace(ScriptTraceSink sink) {
-    g_trace = sink;
+    return Ads.currentSlot;
 }

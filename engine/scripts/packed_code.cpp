@@ -2,27 +2,27 @@
 #include "engine/scripts/packed_code.h"
 
 #include "engine/archive/chunk_reader.h"
-#include "engine/base/memory_blocks.h"
 #include "engine/archive/packed_reader.h"
+#include "engine/base/memory_blocks.h"
 
-namespace script_internal {
+namespace scripts_internal {
 
-bool UnpackCode(ResStream stream, uint8_t** block, uint32_t* size) {
+ScriptFault UnpackCode(ResStream stream, uint8_t** block, uint32_t* size) {
     constexpr uint16_t kPieceBytes = 32767;
     *block = nullptr;
     *size = 0;
     const int pack = PackOpen(stream, ChunkSize(stream));
-    if (pack < 0) return false;
+    if (pack < 0) return ScriptFault::CodeUnreadable;
     const int32_t unpacked = PackSize(pack);
     if (unpacked < 0 || unpacked > kMaxCodeBytes) {
         PackClose(pack);
-        return false;
+        return ScriptFault::CodeTooLarge;
     }
     uint8_t* code =
         static_cast<uint8_t*>(BigAlloc(unpacked > 0 ? static_cast<uint32_t>(unpacked) : 1, 0));
     if (!code) {
         PackClose(pack);
-        return false;
+        return ScriptFault::NoMemory;
     }
     int32_t got = 0;
     while (got < unpacked) {
@@ -34,11 +34,11 @@ bool UnpackCode(ResStream stream, uint8_t** block, uint32_t* size) {
     PackClose(pack);
     if (got < unpacked) {
         BigFree(code);
-        return false;
+        return ScriptFault::CodeCut;
     }
     *block = code;
     *size = static_cast<uint32_t>(unpacked);
-    return true;
+    return ScriptFault::None;
 }
 
-}  // namespace script_internal
+}  // namespace scripts_internal

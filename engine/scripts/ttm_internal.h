@@ -5,10 +5,13 @@
 
 namespace ttm_internal {
 
-// The sequence the page runner works for (a scratch record when none was given).
+// The sequence the page runner works for (the scratch record when none was given).
 TtmSequence& Sequence();
-// The script of the page being run (null outside a run).
-TtmScript* Script();
+
+// The entry whose rules an opcode follows: its table entry; for an opcode of the drawing family
+// that the table does not list, the entry that moves it as a drawing and marks its rectangle;
+// null for any other opcode.
+const TtmOpcodeInfo* RulesOf(uint16_t opcode);
 
 // Slot access that never leaves the tables: a slot number outside them reads as an empty slot,
 // and writes to it go nowhere.
@@ -34,18 +37,11 @@ bool IsWalkingSheetName(const char* name);
 void ApplyColors(const TtmSequence& sequence);
 void ApplyClip(const TtmSequence& sequence);
 
-// Runs one page of the current script (the nested call re-enters it).
+// Runs one page of a script (the nested call re-enters it).
 void RunPage(TtmScript* script, int16_t page);
 
 void PlaySoundThroughHook(int16_t n);
 // MarkDrawn, seen by the mark observer first.
 void Mark(int x, int y, int w, int h);
-void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-constexpr int kMaxNesting = 8;  // nested calls deeper than this run nothing
-// Nested calls one page may make in all, however deep; the calls after that run nothing. Without
-// it a page calling itself a few times would run its pages exponentially often.
-constexpr int kCallBudget = 64;
-int& CallBudget();
 
 }  // namespace ttm_internal

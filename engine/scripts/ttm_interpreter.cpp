@@ -1,83 +1,113 @@
 // The frame-script page runner: fetches the instructions of one page, applies the nesting and
 // island offsets, executes each through the opcode table and reports drawn rectangles.
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "engine/base/hooks.h"
-#include "engine/base/trace.h"
+#include "engine/base/bytes.h"
 #include "engine/base/sounds.h"
+#include "engine/base/trace.h"
 #include "engine/graphics/graphics.h"
 #include "engine/scripts/ttm.h"
 #include "engine/scripts/ttm_internal.h"
 
 namespace {
 
-constexpr const char* kInitialTextLine = "1234567890123456789012345678901234567890";
-
-TtmInterpreterState g_state = [] {
-    TtmInterpreterState state;
-    for (auto& line : state.textLines) std::strcpy(line, kInitialTextLine);
-    return state;
-}();
-TtmSequence g_scratchSequence;
-TtmScript* g_runningScript = nullptr;
-ScriptTraceSink g_trace = nullptr;
-void (*g_soundHook)(int16_t) = nullptr;
-void (*g_markObserver)(int, int, int, int) = nullptr;
-SpriteSheet* g_walkingSheet = nullptr;
 SpriteSheet g_walkingMarker;  // only its address is used
-
-uint16_t ReadWord(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
 
 int16_t Add16(int16_t a, int16_t b) {
     return static_cast<int16_t>(a + b);
 }
 
-// Offsets of the nesting call and of the island, added to the drawing operands.
-void ApplyOffsets(uint16_t op) {
-    TtmInterpreterState& st = g_state;
-    const bool drawing = op >= 0xA000 && op <= 0xAFFF;
-    const bool excluded = op == 0xA601 || op == 0xAF1F || op == 0xAF2F;
-    if (drawing && !excluded && st.depth > 0) {
-        st.a[1] = Add16(st.a[1], st.nestX);
-        st.a[2] = Add16(st.a[2], st.nestY);
-        if (op == 0xA0A4) {
-            st.a[3] = Add16(st.a[3], st.nestX);
-            st.a[4] = Add16(st.a[4], st.nestY);
+// The offsets of the nesting call and of the island, added to the operands the entry's rules name.
+void ApplyOffsets(const TtmOpcodeInfo* rules) {
+    if (!rules) return;
+    TtmState::Registers& registers = Ttm.registers;
+    int16_t* operand = registers.operand;
+    if (registers.depth > 0 && rules->Has(kTtmNestedPoint)) {
+        operand[1] = Add16(operand[1], registers.nestX);
+        operand[2] = Add16(operand[2], registers.nestY);
+        if (rules->Has(kTtmNestedSecond)) {
+            operand[3] = Add16(operand[3], registers.nestX);
+            operand[4] = Add16(operand[4], registers.nestY);
         }
     }
-    if ((drawing && !excluded) || op == 0x4004 || op == 0x4204) {
-        st.a[1] = Add16(st.a[1], st.islandX);
-        st.a[2] = Add16(st.a[2], st.islandY);
-        if (op == 0x4004 || op == 0xA0A4) {
-            st.a[3] = Add16(st.a[3], st.islandX);
-            st.a[4] = Add16(st.a[4], st.islandY);
+    if (rules->Has(kTtmIslandPoint)) {
+        operand[1] = Add16(operand[1], Ttm.islandX);
+        operand[2] = Add16(operand[2], Ttm.islandY);
+        if (rules->Has(kTtmIslandSecond)) {
+            operand[3] = Add16(operand[3], Ttm.islandX);
+            operand[4] = Add16(operand[4], Ttm.islandY);
         }
     }
 }
 
-void TraceInstruction(uint16_t op, const TtmOpcodeInfo* info, int operands, bool text) {
-    if (!g_trace) return;
+void TraceInstruction(uint16_t op, TtmForm form) {
+    if (!TraceEnabled()) return;
+    const TtmState::Registers& registers = Ttm.registers;
+    const TtmOpcodeInfo* entry = TtmFindOpcode(op);
     char line[256];
-    int n = std::snprintf(line, sizeof line, "%04X %s", op, info ? info->name : "?");
-    if (text) {
-        if (op == 0xAF1F || op == 0xAF2F) {
-            n += std::snprintf(line + n, sizeof line - n, " %d", g_state.a[1]);
-        } else {
-            n += std::snprintf(line + n, sizeof line - n, " \"%.100s\"", g_state.text);
-        }
+    int n = std::snprintf(line, sizeof line, "  %04X %s", op, entry ? entry->name : "?");
+    if (form == TtmForm::DataBlock) {
+        n += std::snprintf(line + n, sizeof line - n, " %d", registers.operand[1]);
+    } else if (form == TtmForm::Text) {
+        n += std::snprintf(line + n, sizeof line - n, " \"%.100s\"", registers.text);
     } else {
+        const int operands = TtmWordOperands(op);
         for (int i = 1; i <= operands && n < static_cast<int>(sizeof line); ++i) {
-            n += std::snprintf(line + n, sizeof line - n, " %d", g_state.a[i]);
+            n += std::snprintf(line + n, sizeof line - n, " %d", registers.operand[i]);
         }
     }
-    if (g_state.replay && n < static_cast<int>(sizeof line)) {
+    if (registers.replay && n < static_cast<int>(sizeof line)) {
         std::snprintf(line + n, sizeof line - n, " (replay)");
     }
-    g_trace(line);
+    TraceOut("%s", line);
+}
+
+// Reads the operands after the opcode at *at into the registers and moves *at past them. False
+// when they do not fit in the code or cannot be stepped over: the page ends there.
+bool ReadOperands(uint16_t op, TtmForm form, const uint8_t** at, const uint8_t* end) {
+    TtmState::Registers& registers = Ttm.registers;
+    const uint8_t* p = *at;
+    switch (form) {
+        case TtmForm::Words: {
+            const int count = TtmWordOperands(op);
+            if (end - p < 2 * count) return false;
+            for (int i = 1; i <= count; ++i, p += 2) {
+                registers.operand[i] = static_cast<int16_t>(bytes::ReadLe16(p));
+            }
+            break;
+        }
+        case TtmForm::DataBlock: {
+            if (end - p < 2) return false;
+            const uint32_t count = bytes::ReadLe16(p);
+            const ptrdiff_t size = 4 * static_cast<ptrdiff_t>(count);
+            if (end - p - 2 < size) return false;
+            registers.operand[1] = static_cast<int16_t>(count);
+            const size_t keep =
+                size < TtmState::kTextBufferBytes ? size : TtmState::kTextBufferBytes;
+            std::memcpy(registers.text, p + 2, keep);
+            p += 2 + size;
+            break;
+        }
+        case TtmForm::Text: {
+            const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(p, 0, end - p));
+            if (!nul) return false;
+            const ptrdiff_t length = nul - p;
+            const ptrdiff_t field = (length + 2) & ~static_cast<ptrdiff_t>(1);
+            if (end - p < field) return false;
+            // Longer texts are cut to what the buffer holds; the code still skips all of it.
+            const size_t keep =
+                length < TtmState::kTextBufferBytes - 1 ? length : TtmState::kTextBufferBytes - 1;
+            std::memcpy(registers.text, p, keep);
+            registers.text[keep] = 0;
+            p += field;
+            break;
+        }
+        case TtmForm::Invalid:
+            return false;
+    }
+    *at = p;
+    return true;
 }
 
 }  // namespace
@@ -86,16 +116,8 @@ void TraceInstruction(uint16_t op, const TtmOpcodeInfo* info, int operands, bool
 
 namespace ttm_internal {
 
-int& CallBudget() {
-    static int budget = 0;
-    return budget;
-}
-
 TtmSequence& Sequence() {
-    return g_state.sequence ? *g_state.sequence : g_scratchSequence;
-}
-TtmScript* Script() {
-    return g_runningScript;
+    return Ttm.sequence ? *Ttm.sequence : Ttm.scratchSequence;
 }
 
 SpriteSheet* WalkingSheetMarker() {
@@ -103,38 +125,32 @@ SpriteSheet* WalkingSheetMarker() {
 }
 
 bool IsWalkingSheetName(const char* name) {
-    static const char kName[] = "PAKKWALK.BMP";
-    for (int i = 0;; ++i) {
-        char c = name[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != kName[i]) return false;
-        if (c == 0) return true;
-    }
+    return bytes::AsciiEqualNoCase(name, "PAKKWALK.BMP");
 }
 
 SpriteSheet** SheetSlot(TtmScript* script, int slot) {
-    if (!script || slot < 0 || slot >= kTtmSheetSlots) return nullptr;
+    if (!script || slot < 0 || slot >= TtmState::kSheetSlots) return nullptr;
     return &script->sheets[slot];
 }
 
 SpriteSheet* SheetInSlot(TtmScript* script, int slot) {
-    SpriteSheet** s = SheetSlot(script, slot);
-    if (!s) return nullptr;
-    return *s == &g_walkingMarker ? g_walkingSheet : *s;
+    SpriteSheet** sheet = SheetSlot(script, slot);
+    if (!sheet) return nullptr;
+    return *sheet == &g_walkingMarker ? Ttm.walkingSheet : *sheet;
 }
 
 Palette** PaletteSlot(TtmScript* script, int slot) {
-    if (!script || slot < 0 || slot >= kTtmPaletteSlots) return nullptr;
+    if (!script || slot < 0 || slot >= TtmState::kPaletteSlots) return nullptr;
     return &script->palettes[slot];
 }
 
 int16_t* FontSlot(TtmScript* script, int slot) {
-    if (!script || slot < 0 || slot >= kTtmFontSlots) return nullptr;
+    if (!script || slot < 0 || slot >= TtmState::kFontSlots) return nullptr;
     return &script->fonts[slot];
 }
 
 bool RegionInRange(int region) {
-    return region >= 0 && region < kTtmRegionSlots;
+    return region >= 0 && region < TtmState::kRegionSlots;
 }
 
 void ReleaseSheetSlot(SpriteSheet** slot) {
@@ -145,31 +161,22 @@ void ReleaseSheetSlot(SpriteSheet** slot) {
 
 void ReleasePaletteSlot(Palette** slot) {
     if (!slot || !*slot) return;
-    if (g_state.pendingPalette == *slot) g_state.pendingPalette = nullptr;
+    if (Ttm.pendingPalette == *slot) Ttm.pendingPalette = nullptr;
     PaletteFree(*slot);
     *slot = nullptr;
 }
 
 void PlaySoundThroughHook(int16_t n) {
-    if (g_soundHook) {
-        g_soundHook(n);
+    if (Ttm.soundHook) {
+        Ttm.soundHook(n);
     } else {
         ::PlaySoundEffect(n);
     }
 }
 
 void Mark(int x, int y, int w, int h) {
-    if (g_markObserver) g_markObserver(x, y, w, h);
+    if (Ttm.markObserver) Ttm.markObserver(x, y, w, h);
     MarkDrawn(x, y, w, h);
-}
-
-void Trace(const char* format, ...) {
-    char line[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    TraceOut("%s", line);
 }
 
 void ApplyColors(const TtmSequence& sequence) {
@@ -187,67 +194,35 @@ void ApplyClip(const TtmSequence& sequence) {
 }
 
 void RunPage(TtmScript* script, int16_t page) {
-    TtmInterpreterState& st = g_state;
-    TtmScript* outerScript = g_runningScript;
-    g_runningScript = script;
-    st.replay = Sequence().replay != 0;
-    st.jumpPage = -1;
+    TtmState::Registers& registers = Ttm.registers;
+    TtmScript* outerScript = registers.script;
+    registers.script = script;
+    registers.replay = Sequence().replay != 0;
+    Ttm.outputs.jumpPage = -1;
 
     const uint8_t* p = script->pageTable[page];
     const uint8_t* end = script->codeEnd + 1;
     for (;;) {
         // An instruction that does not fit in the code ends the page, as a page end would.
         if (end - p < 2) break;
-        const uint16_t op = ReadWord(p);
+        const uint16_t op = bytes::ReadLe16(p);
         p += 2;
-        if (op == 0x0FF0) break;
+        const TtmOpcodeInfo* rules = RulesOf(op);
+        if (rules && rules->Has(kTtmEndsPage)) break;
         Draw.source = Surface::Composite;
         Draw.target = Surface::Composite;
-        st.opcode = op;
-        for (int16_t& a : st.a) a = 0;
-        st.text[0] = 0;
+        registers.opcode = op;
+        registers.entry = rules;
+        for (int16_t& operand : registers.operand) operand = 0;
+        registers.text[0] = 0;
 
-        const int form = op & 15;
-        bool text = false;
-        if (form <= 7) {
-            if (end - p < 2 * form) break;
-            for (int i = 1; i <= form; ++i, p += 2) st.a[i] = static_cast<int16_t>(ReadWord(p));
-        } else if (form == 15 && (op == 0xAF1F || op == 0xAF2F)) {
-            if (end - p < 2) break;
-            const uint32_t count = ReadWord(p);
-            const ptrdiff_t bytes = 4 * static_cast<ptrdiff_t>(count);
-            if (end - p - 2 < bytes) break;
-            st.a[1] = static_cast<int16_t>(count);
-            const size_t keep = bytes < kTtmTextBufferBytes ? bytes : kTtmTextBufferBytes;
-            std::memcpy(st.text, p + 2, keep);
-            p += 2 + bytes;
-            text = true;
-        } else if (form == 15) {
-            const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(p, 0, end - p));
-            if (!nul) break;
-            const ptrdiff_t length = nul - p;
-            const ptrdiff_t field = (length + 2) & ~static_cast<ptrdiff_t>(1);
-            if (end - p < field) break;
-            // Longer texts are cut to what the buffer holds; the code still skips all of it.
-            const size_t keep = length < kTtmTextBufferBytes - 1 ? length : kTtmTextBufferBytes - 1;
-            std::memcpy(st.text, p, keep);
-            st.text[keep] = 0;
-            p += field;
-            text = true;
-        } else {
-            break;  // forms 8-14 cannot be stepped over
-        }
-
-        ApplyOffsets(op);
-        const TtmOpcodeInfo* info = TtmFindOpcode(op);
-        TraceInstruction(op, info, form <= 7 ? form : 0, text);
-        const bool drawingGroup = op >= 0xA000 && op <= 0xAFFF;
-        if (info) {
-            if (info->handler && !(info->oneShot && st.replay)) info->handler();
-            if (info->mark) info->mark();
-        } else if (drawingGroup) {
-            Mark(st.a[1], st.a[2], st.a[3] + 8, st.a[4] + 2);
-        }
+        const TtmForm form = TtmFormOf(op);
+        if (!ReadOperands(op, form, &p, end)) break;
+        ApplyOffsets(rules);
+        TraceInstruction(op, form);
+        if (!rules) continue;
+        if (rules->handler && !(rules->Has(kTtmOneShot) && registers.replay)) rules->handler();
+        if (rules->mark) rules->mark();
     }
 
     if (Draw.fullRefresh) {
@@ -257,22 +232,18 @@ void RunPage(TtmScript* script, int16_t page) {
         Draw.clip.on = clipWasOn;
         Draw.fullRefresh = false;
     }
-    g_runningScript = outerScript;
+    registers.script = outerScript;
 }
 
 }  // namespace ttm_internal
 
 // ---- public -----------------------------------------------------------------------------------
 
-TtmInterpreterState& TtmState() {
-    return g_state;
-}
-
 int TtmRunPage(int16_t page) {
     TtmScript* script = TtmCurrentScript();
     if (!script || !script->pageTable || page < 0 || page >= script->pageCount) return 0;
     if (!script->pageTable[page]) return 0;
-    ttm_internal::CallBudget() = ttm_internal::kCallBudget;
+    Ttm.registers.callBudget = TtmState::kCallBudget;
     ttm_internal::RunPage(script, page);
     return 1;
 }
@@ -284,8 +255,9 @@ int16_t TtmFindTag(int16_t tag) {
     for (int page = 0; page <= script->pageCount && script->pageTable[page]; ++page) {
         const uint8_t* p = script->pageTable[page];
         if (end - p < 4) continue;
-        const uint16_t op = ReadWord(p);
-        if ((op == 0x1101 || op == 0x1111) && static_cast<int16_t>(ReadWord(p + 2)) == tag) {
+        const TtmOpcodeInfo* entry = TtmFindOpcode(bytes::ReadLe16(p));
+        if (entry && entry->Has(kTtmNamesTag) &&
+            static_cast<int16_t>(bytes::ReadLe16(p + 2)) == tag) {
             return static_cast<int16_t>(page);
         }
     }
@@ -293,36 +265,33 @@ int16_t TtmFindTag(int16_t tag) {
 }
 
 void TtmApplyPendingPalette() {
-    if (!g_state.pendingPalette) return;
-    PaletteApply(g_state.pendingPalette);
-    g_state.pendingPalette = nullptr;
+    if (!Ttm.pendingPalette) return;
+    PaletteApply(Ttm.pendingPalette);
+    Ttm.pendingPalette = nullptr;
 }
 
 void TtmSetIslandOffset(int16_t x, int16_t y) {
-    g_state.islandX = x;
-    g_state.islandY = y;
+    Ttm.islandX = x;
+    Ttm.islandY = y;
 }
 
 void TtmSetWalkingSheet(SpriteSheet* sheet) {
-    g_walkingSheet = sheet;
+    Ttm.walkingSheet = sheet;
 }
 SpriteSheet* TtmWalkingSheet() {
-    return g_walkingSheet;
+    return Ttm.walkingSheet;
 }
 
-void TtmSetTrace(ScriptTraceSink sink) {
-    g_trace = sink;
-}
 void TtmSetSoundHook(void (*play)(int16_t n)) {
-    g_soundHook = play;
+    Ttm.soundHook = play;
 }
 
 void TtmSetMarkObserver(void (*observer)(int x, int y, int w, int h)) {
-    g_markObserver = observer;
+    Ttm.markObserver = observer;
 }
 
 void TtmBeginSequence(TtmSequence* sequence) {
-    g_state.sequence = sequence;
+    Ttm.sequence = sequence;
     ttm_internal::ApplyColors(ttm_internal::Sequence());
     ttm_internal::ApplyClip(ttm_internal::Sequence());
 }

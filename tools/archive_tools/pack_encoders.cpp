@@ -206,18 +206,23 @@ std::vector<uint8_t> PackChunkData(int method, std::span<const uint8_t> data) {
     return out;
 }
 
-bool DecodeMethod(int method, std::span<const uint8_t> packed, std::vector<uint8_t>* out) {
+bool DecodeMethod(int method, std::span<const uint8_t> packed, std::vector<uint8_t>* out,
+                  size_t limit) {
     out->clear();
     if (method < 0 || method > 2) return false;
+    const size_t wanted = limit < SIZE_MAX ? limit + 1 : limit;
+    bool reachedLimit = false;
     std::string message;
     const DecodeEnd end = DecodePacked(
         method, packed,
         [&](const uint8_t* data, size_t size, std::string*) {
-            out->insert(out->end(), data, data + size);
-            return true;
+            const size_t room = wanted - out->size();
+            out->insert(out->end(), data, data + std::min(size, room));
+            reachedLimit = out->size() >= wanted;
+            return !reachedLimit;  // stops the decoder once past the limit
         },
         &message);
-    return end != DecodeEnd::Failed;
+    return reachedLimit || end != DecodeEnd::Failed;
 }
 
 }  // namespace archive_tools

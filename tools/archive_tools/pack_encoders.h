@@ -2,6 +2,7 @@
 // the Unix compress program, without its 3-byte file header).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -28,7 +29,9 @@ bool EncodeMethod(int method, std::span<const uint8_t> data, std::vector<uint8_t
 std::vector<uint8_t> PackChunkData(int method, std::span<const uint8_t> data);
 
 // Decodes raw packed data of one method with the engine's own reader. Returns false for an
-// unknown method or when the engine cannot open the data; *out has every byte the reader gave.
-bool DecodeMethod(int method, std::span<const uint8_t> packed, std::vector<uint8_t>* out);
+// unknown method or when the engine cannot open the data; *out has every byte the reader gave,
+// but no more than limit + 1 (so a caller that sets a limit sees that the data go on past it).
+bool DecodeMethod(int method, std::span<const uint8_t> packed, std::vector<uint8_t>* out,
+                  size_t limit = SIZE_MAX);
 
 }  // namespace archive_tools

@@ -2,19 +2,27 @@
 // engine's surfaces, frame-script layer and scene interpreter, in virtual time.
 //   playscene DIR SCRIPT.ADS SCENE [--ticks N] [--frames-every K --out FOLDER] [--sound-log FILE]
 // Exit status: 0 the scene ended, 1 still busy at the tick limit, 2 bad input.
+#include <stdlib.h>
 #include <winapi.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "engine/archive/archive_format.h"
+#include "engine/base/bytes.h"
 #include "engine/base/clock.h"
 #include "engine/base/sounds.h"
+#include "engine/base/trace.h"
 #include "engine/graphics/graphics.h"
 #include "engine/scripts/ads.h"
 #include "platform/headless.h"
+#include "tools/archive_tools/archive_writer.h"
+#include "tools/tool_io/tool_io.h"
 
 namespace {
 
@@ -43,11 +51,12 @@ struct Options {
 
 struct Run {
     Options options;
+    std::filesystem::path staging;  // a private folder inside the frames folder
     uint32_t startTicks = 0;
     uint64_t startMs = 0;
     long frames = 0;
     bool ended = false;
-    bool captureFailed = false;
+    std::string captureError;  // the first frame that could not be written, and why
 };
 Run g_run;
 
@@ -108,23 +117,41 @@ bool ParseArguments(int argc, char** argv, Options& o) {
     return true;
 }
 
+// A frame is captured in the private staging folder, where nothing else can stand, and renamed
+// into the frames folder: a link already standing at its name is replaced, never followed.
+void CaptureFrame(long frame) {
+    Run& run = g_run;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%05ld.png", frame);
+    const std::filesystem::path staged = run.staging / name;
+    const std::filesystem::path path = std::filesystem::path(run.options.out) / name;
+    std::string error;
+    if (!platform::headless::CaptureScreen(staged.c_str())) {
+        error = tool_io::FileError(path, "cannot write the picture: " + tool_io::SystemReason());
+    } else if (std::rename(staged.c_str(), path.c_str()) != 0) {
+        error = tool_io::FileError(path, tool_io::SystemReason());
+    }
+    if (!error.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(staged, ignored);
+        if (run.captureError.empty()) run.captureError = error;
+    }
+}
+
 void Frame(HWND hwnd) {
-    Run& r = g_run;
+    Run& run = g_run;
     TickRun();
     AdsRunFrame();
     FlushFrameUpdates();
-    ++r.frames;
-    if (r.options.framesEvery > 0 && r.frames % r.options.framesEvery == 0) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%05ld.png", r.frames);
-        const std::string path = (std::filesystem::path(r.options.out) / name).string();
-        if (!platform::headless::CaptureScreen(path.c_str())) r.captureFailed = true;
+    ++run.frames;
+    if (run.options.framesEvery > 0 && run.frames % run.options.framesEvery == 0) {
+        CaptureFrame(run.frames);
     }
-    if (!AdsSceneBusy(r.options.scene)) {
-        r.ended = true;
+    if (!AdsSceneBusy(run.options.scene)) {
+        run.ended = true;
         KillTimer(hwnd, kFrameTimer);
         PostQuitMessage(0);
-    } else if (SceneTicks - r.startTicks >= r.options.ticks) {
+    } else if (SceneTicks - run.startTicks >= run.options.ticks) {
         KillTimer(hwnd, kFrameTimer);
         PostQuitMessage(0);
     }
@@ -156,15 +183,17 @@ int SoundNumber(const platform::headless::SoundPlay& play) {
     return 0;
 }
 
-bool WriteSoundLog(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (!file) return false;
+bool WriteSoundLog(const std::string& path, std::string* error) {
+    std::string log;
     for (const auto& play : platform::headless::Sounds()) {
-        std::fprintf(file, "%llu ms sound %d %zu bytes%s\n",
-                     static_cast<unsigned long long>(play.timeMs - g_run.startMs),
-                     SoundNumber(play), play.bytes, play.cutOff ? " cut off" : "");
+        char line[96];
+        std::snprintf(line, sizeof line, "%llu ms sound %d %zu bytes%s\n",
+                      static_cast<unsigned long long>(play.timeMs - g_run.startMs),
+                      SoundNumber(play), play.bytes, play.cutOff ? " cut off" : "");
+        log += line;
     }
-    return std::fclose(file) == 0;
+    return tool_io::WriteWholeFile(
+        path, std::span(reinterpret_cast<const uint8_t*>(log.data()), log.size()), error);
 }
 
 bool SceneExists(int slot, int16_t scene) {
@@ -175,22 +204,104 @@ bool SceneExists(int slot, int16_t scene) {
     return false;
 }
 
-int Fail(const char* format, const std::string& what) {
-    std::fprintf(stderr, "playscene: ");
-    std::fprintf(stderr, format, what.c_str());
-    std::fprintf(stderr, "\n");
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "playscene: %s\n", message.c_str());
     return 2;
 }
 
-}  // namespace
+// ---- why a script did not load -------------------------------------------------------------
 
-// The headless device can start a program through its WinMain; playscene drives the device itself
-// and has none to start.
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    return 0;
+// The file of the folder whose name matches without regard to case, as the engine opens it.
+std::filesystem::path LooseFile(const std::filesystem::path& dir, const std::string& name) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        if (bytes::AsciiEqualNoCase(entry.path().filename().string(), name)) return entry.path();
+    }
+    return {};
 }
 
-int main(int argc, char** argv) {
+// Where the engine looked for a member it could not open, and what stands there: a loose file of
+// the folder first, then the archive. Empty when the member can be read after all.
+std::string WhyNotOpened(const std::filesystem::path& dir, const std::string& name) {
+    std::string error;
+    const std::filesystem::path loose = LooseFile(dir, name);
+    if (!loose.empty()) {
+        return tool_io::CheckRegularFile(loose, &error) ? std::string() : error;
+    }
+    const std::string noFile = "no file of that name in " + dir.string();
+    std::filesystem::path index = LooseFile(dir, archive_format::kIndexName);
+    if (index.empty()) index = dir / archive_format::kIndexName;
+    if (!tool_io::CheckRegularFile(index, &error)) {
+        return noFile + ", and no archive index (" + error + ")";
+    }
+    archive_tools::ArchiveListing listing;
+    if (!archive_tools::ReadArchive(dir.string(), &listing, &error)) {
+        return noFile + ", and the archive cannot be read: " + error;
+    }
+    for (const archive_tools::ArchiveEntry& entry : listing.entries) {
+        if (!bytes::AsciiEqualNoCase(entry.name, name)) continue;
+        std::vector<uint8_t> data;
+        if (!archive_tools::ReadMember(dir.string(), listing, entry, &data, &error)) {
+            return "its member of " + index.string() + " cannot be read: " + error;
+        }
+        return std::string();
+    }
+    return noFile + " and no member of that name in " + index.string();
+}
+
+// Why the member of that name did not load, given the engine's fault: a loose file in the way
+// that is no regular file (the engine would read it for the member), where the engine looked for
+// a member it could not open, or what the engine found wrong inside.
+std::string WhyNotRead(const std::filesystem::path& dir, const std::string& name,
+                       ScriptFault fault) {
+    const std::filesystem::path loose = LooseFile(dir, name);
+    std::string error;
+    if (!loose.empty() && !tool_io::CheckRegularFile(loose, &error)) return error;
+    if (fault == ScriptFault::CannotOpen) {
+        const std::string why = WhyNotOpened(dir, name);
+        if (!why.empty()) return why;
+    }
+    return ScriptFaultText(fault);
+}
+
+std::string WhyNotLoaded(const std::filesystem::path& dir, const std::string& name) {
+    if (Ads.loadFault != ScriptFault::FrameScriptFailed) {
+        return WhyNotRead(dir, name, Ads.loadFault);
+    }
+    const std::string frameScript = Ads.faultFrameScriptName;
+    return "its frame script " + std::to_string(Ads.faultFrameScriptId) + " \"" + frameScript +
+           "\": " + WhyNotRead(dir, frameScript, Ads.frameScriptFault);
+}
+
+// Checks the folders and prepares the frames folder. An empty text when all is well.
+std::string PrepareFolders(Options& o) {
+    std::error_code error;
+    const std::filesystem::file_status dir = std::filesystem::status(o.dir, error);
+    if (!std::filesystem::exists(dir)) {
+        return tool_io::FileError(o.dir, error ? error.message() : "does not exist");
+    }
+    if (!std::filesystem::is_directory(dir)) return tool_io::FileError(o.dir, "is not a folder");
+    o.dir = std::filesystem::absolute(o.dir, error).string();
+    if (!o.out.empty()) {
+        std::error_code made;
+        std::filesystem::create_directories(o.out, made);
+        if (!std::filesystem::is_directory(o.out, error)) {
+            return tool_io::FileError(
+                o.out, "cannot make the folder: " + (made ? made.message() : "not a folder"));
+        }
+        o.out = std::filesystem::absolute(o.out, error).string();
+        std::string pattern = (std::filesystem::path(o.out) / ".playscene-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            return tool_io::FileError(o.out,
+                                      "cannot make a folder in it: " + tool_io::SystemReason());
+        }
+        g_run.staging = pattern;
+    }
+    if (!o.soundLog.empty()) o.soundLog = std::filesystem::absolute(o.soundLog, error).string();
+    return std::string();
+}
+
+int PlaySceneMain(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kUsage, stdout);
         return 0;
@@ -200,16 +311,14 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    std::error_code ec;
-    if (!std::filesystem::is_directory(o.dir, ec)) return Fail("%s is not a folder", o.dir);
-    if (!o.out.empty()) {
-        std::filesystem::create_directories(o.out, ec);
-        if (!std::filesystem::is_directory(o.out, ec)) {
-            return Fail("cannot make the folder %s", o.out);
+    if (const std::string error = PrepareFolders(o); !error.empty()) return Fail(error);
+    // The staging folder goes however the run ends.
+    struct StagingRemover {
+        ~StagingRemover() {
+            std::error_code ignored;
+            if (!g_run.staging.empty()) std::filesystem::remove_all(g_run.staging, ignored);
         }
-        o.out = std::filesystem::absolute(o.out).string();
-    }
-    if (!o.soundLog.empty()) o.soundLog = std::filesystem::absolute(o.soundLog).string();
+    } stagingRemover;
 
     platform::headless::Options device;
     device.width = kSceneWidth;
@@ -226,7 +335,7 @@ int main(int argc, char** argv) {
                               kSceneWidth, kSceneHeight, nullptr, nullptr, wc.hInstance, nullptr);
     if (!hwnd || !SetCurrentDirectoryA(o.dir.c_str()) || !SurfacesOpen(2)) {
         platform::headless::Stop();
-        return Fail("cannot set up the scene in %s", o.dir);
+        return Fail("cannot set up the scene in " + o.dir);
     }
     SurfacesSetDrawWindow(hwnd);
     SurfacesSetWindowSize(kSceneWidth, kSceneHeight);
@@ -243,16 +352,17 @@ int main(int argc, char** argv) {
     AdsInit();
     LoadSoundsSwitched(true);
     if (o.trace) {
-        AdsSetTrace([](const char* line) { std::fprintf(stderr, "%s\n", line); });
-        TtmSetTrace([](const char* line) { std::fprintf(stderr, "  %s\n", line); });
+        SetTraceSink(TraceToStandardError);
+    } else {
+        TraceFromEnvironment();
     }
 
     int result = 2;
     const int slot = AdsLoad(o.script.c_str());
     if (!slot) {
-        Fail("cannot load %s (or a frame script it names)", o.script);
+        Fail("cannot load " + o.script + ": " + WhyNotLoaded(o.dir, o.script));
     } else if (AdsSelect(slot) != slot || !SceneExists(slot, o.scene)) {
-        Fail("%s has no such scene", o.script);
+        Fail(o.script + " has no such scene");
     } else {
         AdsStartScene(o.scene);
         g_run.startTicks = SceneTicks;
@@ -264,17 +374,16 @@ int main(int argc, char** argv) {
                     o.script.c_str(), g_run.ended ? "ended" : "was still busy", g_run.frames,
                     ticks);
         result = g_run.ended ? 0 : 1;
-        if (g_run.captureFailed) {
-            std::fprintf(stderr, "playscene: some frames could not be written to %s\n",
-                         o.out.c_str());
-            result = 2;
+        if (!g_run.captureError.empty()) {
+            result = Fail("some frames could not be written; the first: " + g_run.captureError);
         }
-        if (!o.soundLog.empty() && !WriteSoundLog(o.soundLog)) {
-            std::fprintf(stderr, "playscene: cannot write %s\n", o.soundLog.c_str());
-            result = 2;
+        std::string error;
+        if (!o.soundLog.empty() && !WriteSoundLog(o.soundLog, &error)) {
+            result = Fail("cannot write the sound log " + error);
         }
     }
 
+    SetTraceSink(nullptr);
     AdsUnloadAll();
     TtmSystemShutdown();
     TickStop();
@@ -284,4 +393,16 @@ int main(int argc, char** argv) {
     DestroyWindow(hwnd);
     platform::headless::Stop();
     return result;
+}
+
+}  // namespace
+
+// The headless device can start a program through its WinMain; playscene drives the device itself
+// and has none to start.
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    return tool_io::RunGuarded("playscene", PlaySceneMain, argc, argv);
 }

@@ -1,35 +1,45 @@
 // Scene-script programs as text: one "scene N" line per scene, then its instructions by mnemonic,
 // indented by their blocks. The end word of each scene comes from the next scene line.
+//
+// Indentation stops growing at kIndentedLevels: a line deeper than that is written at that
+// indentation with its depth in brackets ("[40] PLAY 1 2 0 1"), so the text of a deeply nested
+// scene stays linear in its size. The assembler ignores indentation and depth marks alike.
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "engine/scripts/ads.h"
+#include "engine/base/bytes.h"
+#include "engine/scripts/ads_opcodes.h"
 #include "tools/script_tools/code_text.h"
 
 namespace script_tools {
 
 namespace {
 
-constexpr uint16_t kAnd = 0x1420, kOr = 0x1430, kElse = 0x1500, kEndIf = 0x1510, kEndWhile = 0x1520,
-                   kRandom = 0x3010, kEndRandom = 0x30FF, kEnd = 0xFFFF;
-
-bool IsWhileTest(uint16_t w) {
-    return w >= 0x1010 && w <= 0x1080 && (w & 0x000F) == 0;
-}
-bool IsIfTest(uint16_t w) {
-    return (w >= 0x1310 && w <= 0x1390 && (w & 0x000F) == 0) || w == 0x13A0 || w == 0x13A1 ||
-           w == 0x13B0 || w == 0x13B1 || w == 0x13C0 || w == 0x13C1;
-}
-// The variable tests of variables 1 and 2 share a mnemonic; the text names the variable.
-bool IsVariablePair(uint16_t w) {
-    return w >= 0x13A0 && w <= 0x13C1 && (w & 0x000E) == 0;
-}
+constexpr int kIndentedLevels = 16;
+constexpr uint16_t kEnd = AdsWord(AdsOp::End);
 
 std::string HexWord(uint16_t w) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%04X", w);
     return hex;
+}
+
+// The start of a line at this block level: four spaces a level, and the depth mark past the
+// indented levels.
+std::string LineStart(int level) {
+    if (level < kIndentedLevels) return std::string(4 * (level + 1), ' ');
+    return std::string(4 * (kIndentedLevels + 1), ' ') + "[" + std::to_string(level) + "] ";
+}
+
+// "[N]": the depth mark of a deep line.
+bool IsDepthMark(const Token& token) {
+    const std::string& text = token.text;
+    if (token.quoted || text.size() < 3 || text.front() != '[' || text.back() != ']') return false;
+    for (size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
+    return true;
 }
 
 enum class Block { If, While, Random };
@@ -38,7 +48,7 @@ enum class Block { If, While, Random };
 
 void DisassembleAdsProgram(std::span<const uint8_t> program, std::string& out) {
     const size_t words = program.size() / 2;
-    auto word = [&](size_t i) { return GetWord(program, 2 * i); };
+    auto word = [&](size_t i) { return bytes::ReadLe16(program, 2 * i); };
     struct Scene {
         int16_t number;
         std::string body;
@@ -62,10 +72,11 @@ void DisassembleAdsProgram(std::span<const uint8_t> program, std::string& out) {
                 break;
             }
             const AdsOpcodeInfo* info = AdsFindOpcode(w);
+            const AdsRole role = info ? info->role : AdsRole::Unlisted;
             const int operands = info ? info->operands : 0;
             const bool fits = i + 1 + operands <= words;
-            const bool join = w == kAnd || w == kOr;
-            const bool test = IsWhileTest(w) || IsIfTest(w);
+            const bool join = role == AdsRole::And || role == AdsRole::Or;
+            const bool test = role == AdsRole::WhileTest || role == AdsRole::IfTest;
             const bool continuation = join || (test && previousJoin);
             if (!continuation && pendingOpen) {
                 stack.push_back(pending);
@@ -80,27 +91,27 @@ void DisassembleAdsProgram(std::span<const uint8_t> program, std::string& out) {
             };
             int level = static_cast<int>(stack.size());
             if (fits && info) {
-                if (w == kElse && !stack.empty() && stack.back() == Block::If) level--;
-                if (w == kEndIf && closes(Block::If)) level--;
-                if (w == kEndWhile && closes(Block::While)) level--;
-                if (w == kEndRandom && closes(Block::Random)) level--;
+                if (role == AdsRole::Else && !stack.empty() && stack.back() == Block::If) level--;
+                if (role == AdsRole::EndIf && closes(Block::If)) level--;
+                if (role == AdsRole::EndWhile && closes(Block::While)) level--;
+                if (role == AdsRole::EndRandom && closes(Block::Random)) level--;
             }
-            std::string line(4 * (level + 1), ' ');
+            std::string line = LineStart(level);
             if (!fits || !info) {
                 line += HexWord(w);
                 ++i;
             } else {
                 line += info->name;
-                if (IsVariablePair(w)) line += (w & 1) ? " 2" : " 1";
+                if (info->textNamesVariable) line += " " + std::to_string(info->variable);
                 for (int k = 1; k <= operands; ++k) {
                     line += " " + std::to_string(static_cast<int16_t>(word(i + k)));
                 }
                 i += 1 + operands;
                 if (test && !previousJoin) {
                     pendingOpen = true;
-                    pending = IsIfTest(w) ? Block::If : Block::While;
+                    pending = role == AdsRole::IfTest ? Block::If : Block::While;
                 }
-                if (w == kRandom) stack.push_back(Block::Random);
+                if (role == AdsRole::Random) stack.push_back(Block::Random);
             }
             body += line + "\n";
             previousJoin = fits && info && join;
@@ -111,7 +122,7 @@ void DisassembleAdsProgram(std::span<const uint8_t> program, std::string& out) {
         // A byte after the last word: the last end word becomes a plain word so that the byte
         // can follow it inside the scene.
         Scene& last = scenes.back();
-        if (last.ended) last.body += "    " + HexWord(kEnd) + "\n";
+        if (last.ended) last.body += LineStart(0) + HexWord(kEnd) + "\n";
         last.ended = false;
         AppendHexLines(last.body, "    ", "bytes", program.subspan(program.size() - 1));
     }
@@ -122,7 +133,15 @@ void DisassembleAdsProgram(std::span<const uint8_t> program, std::string& out) {
 }
 
 bool AdsProgramAssembler::Line(const TextLine& line, std::string& error) {
-    const std::vector<Token>& t = line.tokens;
+    std::span<const Token> t = line.tokens;
+    const bool marked = IsDepthMark(t[0]);
+    if (marked) {
+        t = t.subspan(1);
+        if (t.empty()) {
+            error = LineError(line.number, "a depth mark stands before an instruction");
+            return false;
+        }
+    }
     const std::string& word = t[0].text;
     long value = 0;
     if (t[0].quoted) {
@@ -131,7 +150,7 @@ bool AdsProgramAssembler::Line(const TextLine& line, std::string& error) {
     }
     if (word == "scene") {
         if (t.size() < 2 || !ParseNumber(t[1], -32768, 65535, value) ||
-            (t.size() == 3 && t[2].text != "unended") || t.size() > 3) {
+            (t.size() == 3 && t[2].text != "unended") || t.size() > 3 || marked) {
             error = LineError(line.number, "expected: scene N [unended]");
             return false;
         }
@@ -139,8 +158,8 @@ bool AdsProgramAssembler::Line(const TextLine& line, std::string& error) {
             error = LineError(line.number, "no scene can follow an unended scene");
             return false;
         }
-        if (open_) PutWord(program_, kEnd);
-        PutWord(program_, static_cast<uint16_t>(value));
+        if (open_) bytes::AppendLe16(program_, kEnd);
+        bytes::AppendLe16(program_, static_cast<uint16_t>(value));
         open_ = true;
         unended_ = t.size() == 3;
         return true;
@@ -167,7 +186,7 @@ bool AdsProgramAssembler::Line(const TextLine& line, std::string& error) {
                 error = LineError(line.number, "not a 16-bit word: " + t[i].text);
                 return false;
             }
-            PutWord(program_, static_cast<uint16_t>(value));
+            bytes::AppendLe16(program_, static_cast<uint16_t>(value));
         }
         return true;
     }
@@ -176,18 +195,17 @@ bool AdsProgramAssembler::Line(const TextLine& line, std::string& error) {
         error = LineError(line.number, "unknown instruction " + word);
         return false;
     }
-    if (info->opcode == kEnd) {
+    if (info->role == AdsRole::End) {
         error = LineError(line.number, "scenes end where the next scene line starts");
         return false;
     }
-    uint16_t op = info->opcode;
     size_t first = 1;
-    if (IsVariablePair(op)) {
-        if (t.size() < 2 || !ParseNumber(t[1], 1, 2, value)) {
+    if (info->textNamesVariable) {
+        if (t.size() < 2 || !ParseNumber(t[1], 1, 2, value) ||
+            !(info = AdsFindVariableTest(word.c_str(), static_cast<int>(value)))) {
             error = LineError(line.number, word + " names variable 1 or 2 first");
             return false;
         }
-        op = static_cast<uint16_t>((op & ~1) | (value == 2 ? 1 : 0));
         first = 2;
     }
     if (t.size() != first + info->operands) {
@@ -195,20 +213,20 @@ bool AdsProgramAssembler::Line(const TextLine& line, std::string& error) {
                                            " operand" + (info->operands == 1 ? "" : "s"));
         return false;
     }
-    PutWord(program_, op);
+    bytes::AppendLe16(program_, info->word());
     for (size_t i = first; i < t.size(); ++i) {
         if (!ParseNumber(t[i], -32768, 65535, value)) {
             error = LineError(line.number,
                               "operand of " + word + " is not a 16-bit number: " + t[i].text);
             return false;
         }
-        PutWord(program_, static_cast<uint16_t>(value));
+        bytes::AppendLe16(program_, static_cast<uint16_t>(value));
     }
     return true;
 }
 
 bool AdsProgramAssembler::Finish(std::string&) {
-    if (open_ && !unended_) PutWord(program_, kEnd);
+    if (open_ && !unended_) bytes::AppendLe16(program_, kEnd);
     open_ = false;
     return true;
 }

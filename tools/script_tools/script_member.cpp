@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/archive/archive_format.h"
+#include "engine/base/bytes.h"
 #include "tools/archive_tools/chunk_builder.h"
 #include "tools/archive_tools/pack_encoders.h"
 #include "tools/script_tools/code_text.h"
@@ -15,7 +17,10 @@ namespace script_tools {
 
 namespace {
 
-constexpr uint32_t kContainerBit = 0x80000000u;
+// The most unpacked code a member's text shows as instructions, all code chunks together: the
+// engine's own limit of one script's code. Code beyond it (packed data that would unpack to more)
+// is kept as raw bytes, so the text stays in proportion to the member.
+constexpr size_t kReadableCodeBytes = size_t{1} << 20;
 
 using Entries = std::vector<std::pair<uint16_t, std::string>>;
 
@@ -38,28 +43,20 @@ struct Item {
     int code = -1;  // index of the code assembler
 };
 
-void PutLe32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-uint32_t GetLe32(std::span<const uint8_t> data, size_t at) {
-    return uint32_t{data[at]} | uint32_t{data[at + 1]} << 8 | uint32_t{data[at + 2]} << 16 |
-           uint32_t{data[at + 3]} << 24;
-}
-
 std::vector<uint8_t> RawChunk(const std::string& tag, bool container,
                               std::span<const uint8_t> data) {
     std::vector<uint8_t> out(tag.begin(), tag.end());
-    PutLe32(out, static_cast<uint32_t>(data.size()) | (container ? kContainerBit : 0));
+    bytes::AppendLe32(out, static_cast<uint32_t>(data.size()) |
+                               (container ? archive_format::kChunkContainerBit : 0));
     out.insert(out.end(), data.begin(), data.end());
     return out;
 }
 
 std::vector<uint8_t> ListData(const Entries& entries) {
     std::vector<uint8_t> out;
-    PutWord(out, static_cast<uint16_t>(entries.size()));
+    bytes::AppendLe16(out, static_cast<uint16_t>(entries.size()));
     for (const auto& [number, name] : entries) {
-        PutWord(out, number);
+        bytes::AppendLe16(out, number);
         out.insert(out.end(), name.begin(), name.end());
         out.push_back(0);
     }
@@ -69,11 +66,11 @@ std::vector<uint8_t> ListData(const Entries& entries) {
 bool ParseList(std::span<const uint8_t> data, Entries& entries) {
     entries.clear();
     if (data.size() < 2) return false;
-    const size_t count = GetWord(data, 0);
+    const size_t count = bytes::ReadLe16(data, 0);
     size_t at = 2;
     for (size_t i = 0; i < count; ++i) {
         if (data.size() - at < 2) return false;
-        const uint16_t number = GetWord(data, at);
+        const uint16_t number = bytes::ReadLe16(data, at);
         at += 2;
         size_t nul = at;
         while (nul < data.size() && data[nul]) ++nul;
@@ -90,8 +87,10 @@ std::vector<uint8_t> PackedChunkData(const Item& item, const std::vector<uint8_t
     std::vector<uint8_t> payload;
     bool keep = false;
     if (item.hasPacked) {
+        // Decoding stops one byte past the code: packed data that give more are not the code's.
         std::vector<uint8_t> decoded;
-        keep = archive_tools::DecodeMethod(item.method, item.packed, &decoded) && decoded == code;
+        keep = archive_tools::DecodeMethod(item.method, item.packed, &decoded, code.size()) &&
+               decoded == code;
     }
     if (keep) {
         payload = item.packed;
@@ -100,7 +99,7 @@ std::vector<uint8_t> PackedChunkData(const Item& item, const std::vector<uint8_t
     }
     std::vector<uint8_t> out;
     out.push_back(static_cast<uint8_t>(item.method));
-    PutLe32(out, item.hasSize ? item.size : static_cast<uint32_t>(code.size()));
+    bytes::AppendLe32(out, item.hasSize ? item.size : static_cast<uint32_t>(code.size()));
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
 }
@@ -302,8 +301,8 @@ bool Build(const Parsed& parsed, std::vector<uint8_t>& member, std::string& erro
             firstPageEnds = parsed.ttmCode[item.code]->PageEnds();
         }
     }
-    auto append = [&](const std::vector<uint8_t>& bytes) {
-        member.insert(member.end(), bytes.begin(), bytes.end());
+    auto append = [&](const std::vector<uint8_t>& chunk) {
+        member.insert(member.end(), chunk.begin(), chunk.end());
     };
     auto node = [&](const archive_tools::ChunkNode& chunk) {
         return archive_tools::BuildChunks({chunk});
@@ -331,8 +330,8 @@ bool Build(const Parsed& parsed, std::vector<uint8_t>& member, std::string& erro
         }
         if (!inAds) closeAds();
         std::vector<uint8_t>& out = inAds ? adsContainer : member;
-        auto put = [&](const std::vector<uint8_t>& bytes) {
-            out.insert(out.end(), bytes.begin(), bytes.end());
+        auto put = [&](const std::vector<uint8_t>& chunk) {
+            out.insert(out.end(), chunk.begin(), chunk.end());
         };
         switch (item.kind) {
             case ItemKind::Version: {
@@ -351,7 +350,7 @@ bool Build(const Parsed& parsed, std::vector<uint8_t>& member, std::string& erro
                     count = firstPageEnds;
                 }
                 std::vector<uint8_t> data;
-                PutWord(data, static_cast<uint16_t>(count));
+                bytes::AppendLe16(data, static_cast<uint16_t>(count));
                 put(node(archive_tools::Leaf("PAG:", data)));
                 break;
             }
@@ -406,14 +405,19 @@ std::string RawItem(const char* word, const archive_tools::ChunkInfo& c,
 }
 
 // The text of a code chunk: its options, packed lines when our packing differs, and the code.
+// False when the chunk is not in that form or its code is more than *budget bytes; otherwise the
+// code's size is taken from *budget.
 bool CodeItem(const char* word, int defaultMethod, bool ttm, std::span<const uint8_t> data,
-              std::string& out, int* pageEnds) {
-    if (data.size() < 5 || data[0] > 2) return false;
+              std::string& out, int* pageEnds, size_t* budget) {
+    if (data.size() < archive_format::kPackHeader || data[0] > 2) return false;
     const int method = data[0];
-    const uint32_t size = GetLe32(data, 1);
-    std::span<const uint8_t> payload = data.subspan(5);
+    const uint32_t size = bytes::ReadLe32(data, 1);
+    std::span<const uint8_t> payload = data.subspan(archive_format::kPackHeader);
     std::vector<uint8_t> code;
-    if (!archive_tools::DecodeMethod(method, payload, &code)) return false;
+    if (!archive_tools::DecodeMethod(method, payload, &code, *budget) || code.size() > *budget) {
+        return false;
+    }
+    *budget -= code.size();
     std::vector<uint8_t> canonical;
     archive_tools::EncodeMethod(method, code, &canonical);
     const bool samePacking = canonical.size() == payload.size() &&
@@ -441,27 +445,46 @@ std::string ListItem(const char* section, const char* entry, const Entries& entr
     return out;
 }
 
-std::vector<const archive_tools::ChunkInfo*> Children(
-    const std::vector<archive_tools::ChunkInfo>& chunks, const archive_tools::ChunkInfo* parent) {
-    std::vector<const archive_tools::ChunkInfo*> out;
-    const size_t depth = parent ? parent->path.size() + 4 : 4;
-    for (const auto& c : chunks) {
-        if (c.path.size() != depth) continue;
-        if (parent && (c.path.compare(0, parent->path.size(), parent->path) != 0 ||
-                       c.headerOffset < parent->dataOffset ||
-                       c.headerOffset >= parent->dataOffset + parent->size)) {
-            continue;
+// The chunks of a member by their containers. ParseChunks lists them depth first, each container
+// before what it holds, so one walk with a stack of open containers finds every chunk's parent.
+class ChunkTree {
+  public:
+    explicit ChunkTree(const std::vector<archive_tools::ChunkInfo>& chunks)
+        : chunks_(chunks), children_(chunks.size()) {
+        std::vector<size_t> open;
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            const archive_tools::ChunkInfo& chunk = chunks[i];
+            while (!open.empty() && !Inside(chunk, chunks[open.back()])) open.pop_back();
+            (open.empty() ? top_ : children_[open.back()]).push_back(&chunk);
+            if (chunk.container) open.push_back(i);
         }
-        out.push_back(&c);
     }
-    return out;
-}
+    const std::vector<const archive_tools::ChunkInfo*>& Top() const { return top_; }
+    const std::vector<const archive_tools::ChunkInfo*>& Children(
+        const archive_tools::ChunkInfo* parent) const {
+        return children_[parent - chunks_.data()];
+    }
+
+  private:
+    static bool Inside(const archive_tools::ChunkInfo& chunk,
+                       const archive_tools::ChunkInfo& container) {
+        return chunk.path.size() > container.path.size() &&
+               chunk.path.compare(0, container.path.size(), container.path) == 0 &&
+               chunk.headerOffset >= container.dataOffset &&
+               chunk.headerOffset < container.dataOffset + container.size;
+    }
+
+    const std::vector<archive_tools::ChunkInfo>& chunks_;
+    std::vector<const archive_tools::ChunkInfo*> top_;
+    std::vector<std::vector<const archive_tools::ChunkInfo*>> children_;
+};
 
 std::string DisassembleReadable(std::span<const uint8_t> member, ScriptKind kind,
-                                const std::vector<archive_tools::ChunkInfo>& chunks) {
+                                const ChunkTree& tree) {
     const bool ttm = kind == ScriptKind::Ttm;
     std::string out = ttm ? "ttm\n" : "ads\n";
-    const auto top = Children(chunks, nullptr);
+    const auto& top = tree.Top();
+    size_t budget = kReadableCodeBytes;
 
     // The page count is written without its number when it equals the page ends of the first
     // code chunk, as the assembler would count them.
@@ -470,7 +493,9 @@ std::string DisassembleReadable(std::span<const uint8_t> member, ScriptKind kind
         if (ttm && c->path == "TT3:" && !c->container && firstPageEnds < 0) {
             std::string scratch;
             int ends = -1;
-            if (CodeItem("code", 1, true, member.subspan(c->dataOffset, c->size), scratch, &ends)) {
+            size_t scratchBudget = budget;
+            if (CodeItem("code", 1, true, member.subspan(c->dataOffset, c->size), scratch, &ends,
+                         &scratchBudget)) {
                 firstPageEnds = ends;
             }
         }
@@ -487,19 +512,19 @@ std::string DisassembleReadable(std::span<const uint8_t> member, ScriptKind kind
         }
         if (ttm) {
             if (c->path == "PAG:" && !c->container && data.size() == 2) {
-                const int count = GetWord(data, 0);
+                const int count = bytes::ReadLe16(data, 0);
                 out += count == firstPageEnds ? "pages\n" : "pages " + std::to_string(count) + "\n";
                 continue;
             }
             if (c->path == "TT3:" && !c->container) {
                 std::string text;
-                if (CodeItem("code", 1, true, data, text, nullptr)) {
+                if (CodeItem("code", 1, true, data, text, nullptr, &budget)) {
                     out += text;
                     continue;
                 }
             }
             if (c->path == "TTI:" && c->container) {
-                const auto inside = Children(chunks, c);
+                const auto& inside = tree.Children(c);
                 Entries entries;
                 if (inside.size() == 1 && inside[0]->path == "TTI:TAG:" && !inside[0]->container &&
                     inside[0]->headerOffset == c->dataOffset &&
@@ -510,7 +535,7 @@ std::string DisassembleReadable(std::span<const uint8_t> member, ScriptKind kind
                 }
             }
         } else if (c->path == "ADS:" && c->container && !adsSeen) {
-            const auto inside = Children(chunks, c);
+            const auto& inside = tree.Children(c);
             if (!inside.empty()) {
                 adsSeen = true;
                 for (const auto* k : inside) {
@@ -522,7 +547,7 @@ std::string DisassembleReadable(std::span<const uint8_t> member, ScriptKind kind
                     } else if (k->path == "ADS:TAG:" && !k->container && ParseList(d, entries)) {
                         out += ListItem("tags", "tag", entries);
                     } else if (k->path == "ADS:SCR:" && !k->container &&
-                               CodeItem("program", 2, false, d, text, nullptr)) {
+                               CodeItem("program", 2, false, d, text, nullptr, &budget)) {
                         out += text;
                     } else {
                         out += RawItem("inner", *k, member);
@@ -537,9 +562,9 @@ std::string DisassembleReadable(std::span<const uint8_t> member, ScriptKind kind
 }
 
 std::string DisassembleRaw(std::span<const uint8_t> member, ScriptKind kind,
-                           const std::vector<archive_tools::ChunkInfo>& chunks) {
+                           const ChunkTree& tree) {
     std::string out = kind == ScriptKind::Ttm ? "ttm\n" : "ads\n";
-    for (const auto* c : Children(chunks, nullptr)) out += RawItem("chunk", *c, member);
+    for (const auto* c : tree.Top()) out += RawItem("chunk", *c, member);
     return out;
 }
 
@@ -597,9 +622,10 @@ bool Disassemble(std::span<const uint8_t> member, std::string& text, std::string
     }
     // The readable form, checked by assembling it again; what it cannot give back byte for byte
     // is written as raw chunks instead.
+    const ChunkTree tree(chunks);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        text = attempt == 0 ? DisassembleReadable(member, kind, chunks)
-                            : DisassembleRaw(member, kind, chunks);
+        text = attempt == 0 ? DisassembleReadable(member, kind, tree)
+                            : DisassembleRaw(member, kind, tree);
         std::vector<uint8_t> again;
         std::string ignored;
         if (Assemble(text, again, ignored) && again.size() == member.size() &&

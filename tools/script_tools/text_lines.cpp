@@ -131,9 +131,9 @@ bool ParseHexByte(const Token& token, uint8_t& value) {
     return true;
 }
 
-std::string QuoteText(std::string_view bytes) {
+std::string QuoteText(std::string_view text) {
     std::string out = "\"";
-    for (char c : bytes) {
+    for (char c : text) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out.push_back('\\');
@@ -151,26 +151,17 @@ std::string QuoteText(std::string_view bytes) {
 }
 
 void AppendHexLines(std::string& out, const char* indent, const char* word,
-                    std::span<const uint8_t> bytes) {
-    for (size_t i = 0; i < bytes.size(); i += 16) {
+                    std::span<const uint8_t> data) {
+    for (size_t i = 0; i < data.size(); i += 16) {
         out += indent;
         out += word;
-        for (size_t j = i; j < i + 16 && j < bytes.size(); ++j) {
+        for (size_t j = i; j < i + 16 && j < data.size(); ++j) {
             char hex[4];
-            std::snprintf(hex, sizeof hex, " %02X", bytes[j]);
+            std::snprintf(hex, sizeof hex, " %02X", data[j]);
             out += hex;
         }
         out += '\n';
     }
-}
-
-void PutWord(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-uint16_t GetWord(std::span<const uint8_t> bytes, size_t offset) {
-    return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
 }
 
 }  // namespace script_tools

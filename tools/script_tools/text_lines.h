@@ -29,14 +29,11 @@ bool ParseNumber(const Token& token, long low, long high, long& value);
 bool ParseHexByte(const Token& token, uint8_t& value);
 
 // A quoted text with the escapes \" \\ and \xNN for bytes outside printable ASCII.
-std::string QuoteText(std::string_view bytes);
+std::string QuoteText(std::string_view text);
 // Lines of "WORD 01 02 ..." with 16 bytes per line, each indented by `indent`.
 void AppendHexLines(std::string& out, const char* indent, const char* word,
-                    std::span<const uint8_t> bytes);
+                    std::span<const uint8_t> data);
 
 std::string LineError(int line, const std::string& message);
-
-void PutWord(std::vector<uint8_t>& out, uint16_t value);
-uint16_t GetWord(std::span<const uint8_t> bytes, size_t offset);
 
 }  // namespace script_tools

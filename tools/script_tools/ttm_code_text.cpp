@@ -2,7 +2,8 @@
 // Whatever cannot be read as instructions is kept as "bytes" so the code comes back byte for byte.
 #include <cstdio>
 
-#include "engine/scripts/ttm.h"
+#include "engine/base/bytes.h"
+#include "engine/scripts/ttm_opcodes.h"
 #include "tools/script_tools/code_text.h"
 
 namespace script_tools {
@@ -18,9 +19,7 @@ std::string OpcodeWord(uint16_t op) {
     return hex;
 }
 
-bool IsDataBlock(uint16_t op) {
-    return op == 0xAF1F || op == 0xAF2F;
-}
+constexpr uint16_t kPageEnd = TtmWord(TtmOp::PageEnd);
 
 }  // namespace
 
@@ -48,9 +47,9 @@ int DisassembleTtmCode(std::span<const uint8_t> code, std::string& out) {
             rest(at);
             break;
         }
-        const uint16_t op = GetWord(code, at);
-        const int form = op & 15;
-        if (op == 0x0FF0) {
+        const uint16_t op = bytes::ReadLe16(code, at);
+        const TtmForm form = TtmFormOf(op);
+        if (op == kPageEnd) {
             at += 2;
             ++pageEnds;
             flush(true);
@@ -58,32 +57,33 @@ int DisassembleTtmCode(std::span<const uint8_t> code, std::string& out) {
         }
         std::string line = std::string(kIndent) + OpcodeWord(op);
         size_t next = at + 2;
-        if (form <= 7) {
-            if (size - next < static_cast<size_t>(2 * form)) {
+        if (form == TtmForm::Words) {
+            const int words = TtmWordOperands(op);
+            if (size - next < static_cast<size_t>(2 * words)) {
                 rest(at);
                 break;
             }
-            for (int i = 0; i < form; ++i, next += 2) {
-                line += " " + std::to_string(static_cast<int16_t>(GetWord(code, next)));
+            for (int i = 0; i < words; ++i, next += 2) {
+                line += " " + std::to_string(static_cast<int16_t>(bytes::ReadLe16(code, next)));
             }
-        } else if (form == 15 && IsDataBlock(op)) {
+        } else if (form == TtmForm::DataBlock) {
             if (size - next < 2) {
                 rest(at);
                 break;
             }
-            const size_t bytes = 4 * static_cast<size_t>(GetWord(code, next));
+            const size_t groupBytes = 4 * static_cast<size_t>(bytes::ReadLe16(code, next));
             next += 2;
-            if (size - next < bytes) {
+            if (size - next < groupBytes) {
                 rest(at);
                 break;
             }
-            for (size_t i = 0; i < bytes; ++i) {
+            for (size_t i = 0; i < groupBytes; ++i) {
                 char hex[4];
                 std::snprintf(hex, sizeof hex, " %02X", code[next + i]);
                 line += hex;
             }
-            next += bytes;
-        } else if (form == 15) {
+            next += groupBytes;
+        } else if (form == TtmForm::Text) {
             size_t nul = next;
             while (nul < size && code[nul] != 0) ++nul;
             const size_t length = nul - next;
@@ -132,7 +132,7 @@ bool TtmCodeAssembler::Line(const TextLine& line, std::string& error) {
             return false;
         }
         if (open_) {
-            PutWord(code_, 0x0FF0);
+            bytes::AppendLe16(code_, kPageEnd);
             ++pageEnds_;
         }
         open_ = true;
@@ -163,7 +163,7 @@ bool TtmCodeAssembler::Line(const TextLine& line, std::string& error) {
         return false;
     }
     if (const TtmOpcodeInfo* info = TtmFindMnemonic(word.c_str())) {
-        op = info->opcode;
+        op = info->word();
     } else if (word.size() > 2 && word[0] == '0' && word[1] == 'x' &&
                ParseNumber(t[0], 0, 0xFFFF, value)) {
         op = static_cast<uint16_t>(value);
@@ -171,39 +171,40 @@ bool TtmCodeAssembler::Line(const TextLine& line, std::string& error) {
         error = LineError(line.number, "unknown instruction " + word);
         return false;
     }
-    if (op == 0x0FF0) {
+    if (op == kPageEnd) {
         error = LineError(line.number, "pages end where the next page line starts");
         return false;
     }
-    const int form = op & 15;
-    if (form >= 8 && form <= 14) {
+    const TtmForm form = TtmFormOf(op);
+    if (form == TtmForm::Invalid) {
         error = LineError(line.number, "opcode " + word + " has no operand form; use bytes");
         return false;
     }
-    PutWord(code_, op);
-    if (form <= 7) {
-        if (t.size() != static_cast<size_t>(1 + form)) {
-            error = LineError(line.number, word + " takes " + std::to_string(form) + " operand" +
-                                               (form == 1 ? "" : "s"));
+    bytes::AppendLe16(code_, op);
+    if (form == TtmForm::Words) {
+        const int words = TtmWordOperands(op);
+        if (t.size() != static_cast<size_t>(1 + words)) {
+            error = LineError(line.number, word + " takes " + std::to_string(words) + " operand" +
+                                               (words == 1 ? "" : "s"));
             return false;
         }
-        for (int i = 1; i <= form; ++i) {
+        for (int i = 1; i <= words; ++i) {
             if (!ParseNumber(t[i], -32768, 65535, value)) {
                 error = LineError(line.number, "operand " + std::to_string(i) + " of " + word +
                                                    " is not a 16-bit number");
                 return false;
             }
-            PutWord(code_, static_cast<uint16_t>(value));
+            bytes::AppendLe16(code_, static_cast<uint16_t>(value));
         }
         return true;
     }
-    if (IsDataBlock(op)) {
-        const size_t bytes = t.size() - 1;
-        if (bytes % 4 != 0 || bytes / 4 > 0xFFFF) {
+    if (form == TtmForm::DataBlock) {
+        const size_t groupBytes = t.size() - 1;
+        if (groupBytes % 4 != 0 || groupBytes / 4 > 0xFFFF) {
             error = LineError(line.number, word + " takes hexadecimal bytes in groups of four");
             return false;
         }
-        PutWord(code_, static_cast<uint16_t>(bytes / 4));
+        bytes::AppendLe16(code_, static_cast<uint16_t>(groupBytes / 4));
         for (size_t i = 1; i < t.size(); ++i) {
             uint8_t b = 0;
             if (!ParseHexByte(t[i], b)) {
@@ -227,7 +228,7 @@ bool TtmCodeAssembler::Line(const TextLine& line, std::string& error) {
 
 bool TtmCodeAssembler::Finish(std::string&) {
     if (open_ && !unended_) {
-        PutWord(code_, 0x0FF0);
+        bytes::AppendLe16(code_, kPageEnd);
         ++pageEnds_;
     }
     open_ = false;

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/base/bytes.h"
 #include "tools/script_tools/script_text.h"
+#include "tools/tool_io/tool_io.h"
 
 namespace {
 
@@ -18,32 +18,30 @@ constexpr const char* kUsage =
     "       scriptasm --help\n"
     "The text form is described in tools/scriptasm/README.md.\n";
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& data) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+// Script texts and members are small; anything larger is not one of them.
+constexpr uint64_t kMaxInputBytes = uint64_t{64} << 20;
+
+bool ReadInput(const std::string& path, std::vector<uint8_t>& data) {
+    std::string error;
+    if (tool_io::ReadWholeFile(path, &data, &error, kMaxInputBytes)) return true;
+    std::fprintf(stderr, "scriptasm: cannot read %s\n", error.c_str());
+    return false;
 }
 
-bool WriteFile(const std::string& path, const void* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<bool>(out);
+bool WriteOutput(const std::string& path, std::span<const uint8_t> data) {
+    std::string error;
+    if (tool_io::WriteWholeFile(path, data, &error)) return true;
+    std::fprintf(stderr, "scriptasm: cannot write %s\n", error.c_str());
+    return false;
 }
 
 std::string UpperExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return ext;
+    return bytes::AsciiUpper(std::filesystem::path(path).extension().string());
 }
 
 int Assemble(const std::string& in, const std::string& out) {
     std::vector<uint8_t> text;
-    if (!ReadFile(in, text)) {
-        std::fprintf(stderr, "scriptasm: cannot read %s\n", in.c_str());
-        return 1;
-    }
+    if (!ReadInput(in, text)) return 1;
     const std::string_view view(reinterpret_cast<const char*>(text.data()), text.size());
     std::vector<uint8_t> member;
     std::string error;
@@ -62,38 +60,32 @@ int Assemble(const std::string& in, const std::string& out) {
                      kind == script_tools::ScriptKind::Ttm ? ".TTM" : ".ADS");
         return 1;
     }
-    if (!WriteFile(out, member.data(), member.size())) {
-        std::fprintf(stderr, "scriptasm: cannot write %s\n", out.c_str());
-        return 1;
-    }
-    return 0;
+    return WriteOutput(out, member) ? 0 : 1;
 }
 
 int Disassemble(const std::string& in, const char* out) {
     std::vector<uint8_t> member;
-    if (!ReadFile(in, member)) {
-        std::fprintf(stderr, "scriptasm: cannot read %s\n", in.c_str());
-        return 1;
-    }
+    if (!ReadInput(in, member)) return 1;
     std::string text, error;
     if (!script_tools::Disassemble(member, text, error)) {
         std::fprintf(stderr, "scriptasm: %s: %s\n", in.c_str(), error.c_str());
         return 1;
     }
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                         text.size());
     if (!out) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+            std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "scriptasm: cannot write the text to standard output: %s\n",
+                         tool_io::SystemReason().c_str());
+            return 1;
+        }
         return 0;
     }
-    if (!WriteFile(out, text.data(), text.size())) {
-        std::fprintf(stderr, "scriptasm: cannot write %s\n", out);
-        return 1;
-    }
-    return 0;
+    return WriteOutput(out, bytes) ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int ScriptasmMain(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kUsage, stdout);
         return 0;
@@ -104,4 +96,10 @@ int main(int argc, char** argv) {
     }
     std::fputs(kUsage, stderr);
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return tool_io::RunGuarded("scriptasm", ScriptasmMain, argc, argv);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/base/clock.h"
 #include "engine/base/random.h"
+#include "engine/base/trace.h"
 #include "engine/graphics/update_rects.h"
 #include "scripts_fixture.h"
 
@@ -28,8 +29,8 @@ std::string SequencesTtm(int count) {
     return text;
 }
 
-std::string Ads(const std::string& program,
-                const std::string& resources = "    res 1 \"SEQ.TTM\"\n") {
+std::string SceneScript(const std::string& program,
+                        const std::string& resources = "    res 1 \"SEQ.TTM\"\n") {
     return "ads\nversion \"1.09\"\nresources\n" + resources + "program\n" + program;
 }
 
@@ -39,7 +40,7 @@ class AdsTest : public ScriptsTest {
     void Load(const std::string& program, int sequences = 8,
               std::vector<archive_tools::ArchiveMember> extra = {}) {
         extra.push_back(ScriptMember("SEQ.TTM", SequencesTtm(sequences)));
-        extra.push_back(ScriptMember("SCENES.ADS", Ads(program)));
+        extra.push_back(ScriptMember("SCENES.ADS", SceneScript(program)));
         folder_ = std::make_unique<LooseFolder>(extra);
         slot_ = AdsLoad("SCENES.ADS");
         ASSERT_NE(slot_, 0);
@@ -98,28 +99,70 @@ TEST_F(AdsTest, AScriptThatDoesNotLoadCompletelyLeavesNoScriptLoaded) {
     struct Case {
         const char* what;
         std::string text;
+        ScriptFault fault;
+        const char* frameScript = "";  // the one that did not load
+        ScriptFault frameScriptFault = ScriptFault::None;
     } cases[] = {
         {"a missing frame script",
-         Ads("scene 1\n    END_SCENE\n", "    res 1 \"SEQ.TTM\"\n    res 2 \"MISSING.TTM\"\n")},
-        {"no RES:", "ads\nprogram\nscene 1\n    END_SCENE\n"},
-        {"no SCR:", "ads\nresources\n    res 1 \"SEQ.TTM\"\n"},
-        {"a short program", "ads\nresources\nprogram size 40\nscene 1\n    END_SCENE\n"},
+         SceneScript("scene 1\n    END_SCENE\n",
+                     "    res 1 \"SEQ.TTM\"\n    res 2 \"MISSING.TTM\"\n"),
+         ScriptFault::FrameScriptFailed, "MISSING.TTM", ScriptFault::CannotOpen},
+        {"a frame script without code",
+         SceneScript("scene 1\n    END_SCENE\n", "    res 7 \"NOCODE.TTM\"\n"),
+         ScriptFault::FrameScriptFailed, "NOCODE.TTM", ScriptFault::NoCode},
+        {"no RES:", "ads\nprogram\nscene 1\n    END_SCENE\n", ScriptFault::NoResourceList},
+        {"a RES: list cut short", "ads\ninner \"RES:\"\n    bytes 02 00 01 00 41\n",
+         ScriptFault::ResourceListCut},
+        {"no SCR:", "ads\nresources\n    res 1 \"SEQ.TTM\"\n", ScriptFault::NoProgram},
+        {"a short program", "ads\nresources\nprogram size 40\nscene 1\n    END_SCENE\n",
+         ScriptFault::CodeCut},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LooseFolder folder({ScriptMember("SEQ.TTM", SequencesTtm(2)),
-                            ScriptMember("GOOD.ADS", Ads("scene 1\n    END_SCENE\n")),
+                            ScriptMember("NOCODE.TTM", "ttm\npages 1\n"),
+                            ScriptMember("GOOD.ADS", SceneScript("scene 1\n    END_SCENE\n")),
                             ScriptMember("BAD.ADS", c.text)});
         const int good = AdsLoad("GOOD.ADS");
         ASSERT_NE(good, 0);
         AdsSelect(good);
         EXPECT_EQ(AdsLoad("BAD.ADS"), 0);
-        for (int slot = 1; slot <= kAdsSlots; ++slot) EXPECT_EQ(AdsScriptInSlot(slot), nullptr);
+        for (int slot = 1; slot <= AdsState::kSlots; ++slot) {
+            EXPECT_EQ(AdsScriptInSlot(slot), nullptr);
+        }
         EXPECT_EQ(AdsCurrentSlot(), 0);
         EXPECT_EQ(TtmScriptList(), nullptr);
         EXPECT_EQ(TtmSequenceList(), nullptr);
+        // Why, for the tools that say so.
+        EXPECT_EQ(::Ads.loadFault, c.fault);
+        EXPECT_STREQ(::Ads.faultFrameScriptName, c.frameScript);
+        EXPECT_EQ(::Ads.frameScriptFault, c.frameScriptFault);
         EXPECT_EQ(AdsLoad("NONE.ADS"), 0);
+        EXPECT_EQ(::Ads.loadFault, ScriptFault::CannotOpen);
+        EXPECT_STREQ(::Ads.faultFrameScriptName, "");
+        EXPECT_EQ(AdsLoad("GOOD.ADS"), 1);
+        EXPECT_EQ(::Ads.loadFault, ScriptFault::None);
     }
+}
+
+TEST_F(AdsTest, TheResetFreesEveryScriptAndStartsTheLayerAfresh) {
+    Load("scene 1\n    PLAY 1 1 0 1\n    IF_PLAYING 1 1\n    END_IF\n");
+    ASSERT_NE(AdsLoad("SCENES.ADS"), 0);  // a second slot
+    AdsSetVariable(2, 9);
+    AdsStartScene(1);
+    Frame();
+    ASSERT_GT(::Ads.lookups, 0u);
+    ASSERT_GT(::Ttm.loadedBytes, 0u);
+    ResetAdsState();
+    for (int slot = 1; slot <= AdsState::kSlots; ++slot) {
+        EXPECT_EQ(AdsScriptInSlot(slot), nullptr);
+    }
+    EXPECT_EQ(AdsCurrentSlot(), 0);
+    EXPECT_EQ(::Ads.lookups, 0u);
+    EXPECT_EQ(::Ads.variables[2], 0);
+    // The frame scripts both scene scripts held are freed with them.
+    EXPECT_EQ(TtmScriptList(), nullptr);
+    EXPECT_EQ(::Ttm.loadedBytes, 0u);
 }
 
 TEST_F(AdsTest, ASceneStaysBusyUntilItsSequenceHasFinished) {
@@ -267,9 +310,9 @@ scene 9
         SCOPED_TRACE("scene " + std::to_string(c.scene));
         for (int16_t k : {1, 2, 3, 4, 5, 9}) Scene(k)->state = kSceneNeverStarted;
         AdsStartScene(c.scene);
-        const uint32_t before = AdsSequenceLookups();
+        const uint32_t before = ::Ads.lookups;
         Frame();
-        EXPECT_EQ(AdsSequenceLookups() - before, c.lookups);
+        EXPECT_EQ(::Ads.lookups - before, c.lookups);
         EXPECT_EQ(Scene(9)->state != kSceneNeverStarted, c.taken);
     }
 }
@@ -446,7 +489,7 @@ page 1
 )")};
     extra.push_back(ScriptMember("SEQ.TTM", SequencesTtm(2)));
     extra.push_back(
-        ScriptMember("SCENES.ADS", Ads(R"(scene 1
+        ScriptMember("SCENES.ADS", SceneScript(R"(scene 1
     IF_NOT_STARTED 2 1
         PLAY 2 1 0 1
         PLAY 1 1 0 1
@@ -456,7 +499,7 @@ page 1
     END_IF
     STOP_SCENE -1
 )",
-                                       "    res 1 \"SEQ.TTM\"\n    res 2 \"LOOP.TTM\"\n")));
+                                               "    res 1 \"SEQ.TTM\"\n    res 2 \"LOOP.TTM\"\n")));
     LooseFolder folder(extra);
     slot_ = AdsLoad("SCENES.ADS");
     ASSERT_NE(slot_, 0);
@@ -489,7 +532,7 @@ page 1
 )")};
     extra.push_back(ScriptMember("SEQ.TTM", SequencesTtm(1)));
     extra.push_back(
-        ScriptMember("SCENES.ADS", Ads(R"(scene 1
+        ScriptMember("SCENES.ADS", SceneScript(R"(scene 1
     PLAY 2 1 0 1
     STOP_SCENE -1
 scene 3
@@ -499,7 +542,7 @@ scene 2
     PLAY_FROM_START 2 1 0 1
     STOP_SCENE -1
 )",
-                                       "    res 1 \"SEQ.TTM\"\n    res 2 \"HOP.TTM\"\n")));
+                                               "    res 1 \"SEQ.TTM\"\n    res 2 \"HOP.TTM\"\n")));
     LooseFolder folder(extra);
     slot_ = AdsLoad("SCENES.ADS");
     ASSERT_NE(slot_, 0);
@@ -536,7 +579,7 @@ TEST_F(AdsTest, ScriptsBeyondTheTableLimitsKeepWithinThem) {
     for (int tag = 1; tag <= 120; ++tag) program += "    PLAY 1 " + std::to_string(tag) + " 0 1\n";
     Load(program, 120);
     AdsScript* script = AdsScriptInSlot(slot_);
-    EXPECT_EQ(script->sceneCount, kAdsScenes);
+    EXPECT_EQ(script->sceneCount, AdsState::kScenes);
     EXPECT_EQ(Scene(81), nullptr);
     AdsStartScene(100);  // not indexed: ignored
     for (int k = 1; k <= 80; ++k) AdsStartScene(static_cast<int16_t>(k));
@@ -551,7 +594,7 @@ TEST_F(AdsTest, ASequenceSetHoldsAtMost99Sequences) {
     const AdsScene* scene = Scene(1);
     int members = 0;
     while (scene->sequenceSet[members]) ++members;
-    EXPECT_EQ(members, kAdsSequenceSet);
+    EXPECT_EQ(members, AdsState::kSequenceSet);
 }
 
 TEST_F(AdsTest, ShuttingTheFrameScriptLayerDownFirstLeavesNothingDangling) {
@@ -572,24 +615,43 @@ TEST_F(AdsTest, TheTraceNamesEachSceneInstruction) {
     Load("scene 7\n    PLAY 1 2 -5 1\n    END_SCENE\n");
     static std::vector<std::string> lines;
     lines.clear();
-    AdsSetTrace([](const char* line) { lines.push_back(line); });
+    SetTraceSink([](const char* line) { lines.push_back(line); });
     AdsStartScene(7);
     Frame();
-    AdsSetTrace(nullptr);
+    SetTraceSink(nullptr);
+    // The scene's instructions, then the page of the sequence it started, indented under them.
     EXPECT_EQ(lines,
-              (std::vector<std::string>{"scene 7: 2005 PLAY 1 2 -5 1", "scene 7: F000 END_SCENE"}));
+              (std::vector<std::string>{"scene 7: 2005 PLAY 1 2 -5 1", "scene 7: F000 END_SCENE",
+                                        "  1111 SEQUENCE 2", "  C051 SOUND 21", "  1021 DELAY 2"}));
 }
 
-TEST(AdsOpcodeTable, EveryWordHasItsOperandCount) {
+TEST(AdsOpcodeTable, EveryWordHasItsOperandCountAndItsRules) {
     for (const AdsOpcodeInfo& info : AdsOpcodeTable()) {
         SCOPED_TRACE(info.name);
-        EXPECT_EQ(AdsFindOpcode(info.opcode), &info);
-        EXPECT_EQ(AdsInstructionWords(info.opcode), 1 + info.operands);
+        EXPECT_EQ(AdsFindOpcode(info.word()), &info);
+        EXPECT_EQ(AdsRoleOf(info.word()), info.role);
+        EXPECT_EQ(AdsInstructionWords(info.word()), 1 + info.operands);
         EXPECT_LE(info.operands, 4);
+        const bool test = info.role == AdsRole::WhileTest || info.role == AdsRole::IfTest;
+        EXPECT_EQ(info.condition != AdsCondition::None, test);
+        EXPECT_LE(info.weightOperand, info.operands);
+        if (info.handler || info.joinsSequenceSet) {
+            EXPECT_EQ(info.role, AdsRole::Instruction);
+        }
+        if (info.joinsSequenceSet) {
+            EXPECT_GE(info.operands, 2);
+        }
+        if (info.textNamesVariable) {
+            EXPECT_EQ(AdsFindVariableTest(info.name, info.variable), &info);
+        } else {
+            EXPECT_EQ(AdsFindMnemonic(info.name), &info);
+        }
     }
     EXPECT_EQ(AdsInstructionWords(0x7777), 1);
-    EXPECT_EQ(AdsFindMnemonic("PLAY")->opcode, 0x2005);
-    EXPECT_EQ(AdsFindMnemonic("IF_VAR_AT_MOST")->opcode, 0x13A0);
+    EXPECT_EQ(AdsRoleOf(0x7777), AdsRole::Unlisted);
+    EXPECT_EQ(AdsFindMnemonic("PLAY")->opcode, AdsOp::Play);
+    EXPECT_EQ(AdsFindMnemonic("IF_VAR_AT_MOST")->opcode, AdsOp::IfVar1AtMost);
+    EXPECT_EQ(AdsFindVariableTest("IF_VAR_AT_MOST", 2)->opcode, AdsOp::IfVar2AtMost);
 }
 
 }  // namespace

@@ -1,15 +1,14 @@
 #include "scripts_fixture.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <fstream>
 #include <ostream>
-#include <random>
 
 #include "engine/archive/resource_stream.h"
+#include "engine/base/bytes.h"
 #include "engine/base/clock.h"
 #include "engine/base/random.h"
 #include "engine/graphics/graphics.h"
+#include "support/temp_folder.h"
 #include "tools/archive_tools/chunk_builder.h"
 #include "tools/script_tools/script_text.h"
 
@@ -26,30 +25,11 @@ std::ostream& operator<<(std::ostream& out, const Rect& r) {
 
 namespace {
 
-void PutWord(std::vector<uint8_t>& out, int v) {
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-    out.push_back(static_cast<uint8_t>(v >> 8 & 0xFF));
+void PutWord(std::vector<uint8_t>& out, int value) {
+    bytes::AppendLe16(out, static_cast<uint16_t>(value));
 }
 
 }  // namespace
-
-std::filesystem::path FreshTempDir(const std::string& tag) {
-    static std::atomic<int> counter{0};
-    const char* base = std::getenv("TIDE_TEST_TMP");
-    std::filesystem::path root =
-        base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "x";
-    for (char& c : name) {
-        if (c == '/') c = '_';
-    }
-    std::filesystem::path dir =
-        root / ("scripts-" + tag + "-" + name + "-" + std::to_string(std::random_device{}()) + "-" +
-                std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 std::vector<uint8_t> Assembled(const std::string& text) {
     std::vector<uint8_t> member;
@@ -100,7 +80,7 @@ ArchiveMember PaletteMember(const std::string& name, uint8_t red, uint8_t green,
 }
 
 LooseFolder::LooseFolder(const std::vector<ArchiveMember>& members) {
-    path_ = FreshTempDir("loose");
+    path_ = test_support::FreshTempFolder("scripts-loose");
     for (const ArchiveMember& m : members) {
         std::ofstream out(path_ / m.name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(m.data.data()),
@@ -130,17 +110,14 @@ uint32_t BuiltIn(int value) {
     return kColors[value & 15];
 }
 
+// The frame-script layer first: what a test loaded straight into the current lists is freed
+// there, and the scene-script layer then frees the lists its scripts keep.
 void ScriptsTest::SetUp() {
+    ResetTtmState();
+    ResetAdsState();
     PaletteReset();
     UpdatePoolFree();
     ASSERT_TRUE(SurfacesOpen(2));
-    AdsUnloadAll();
-    TtmSetLists(nullptr, nullptr);
-    TtmSetIslandOffset(0, 0);
-    TtmState().nestX = TtmState().nestY = 0;
-    TtmState().pendingPalette = nullptr;
-    TtmState().mirrorRequest = false;
-    TtmState().sequence = nullptr;
     Draw.permanentDrawing = false;
     ASSERT_TRUE(UpdatePoolInit(100));
     marks.clear();
@@ -152,15 +129,8 @@ void ScriptsTest::SetUp() {
 }
 
 void ScriptsTest::TearDown() {
-    TtmUnloadAll();  // what a test loaded straight into the current lists
-    AdsUnloadAll();
-    TtmSetLists(nullptr, nullptr);
-    TtmSetMarkObserver(nullptr);
-    TtmSetSoundHook(nullptr);
-    TtmSetIslandOffset(0, 0);
-    TtmSetWalkingSheet(nullptr);
-    TiledPictureFree();
-    TtmState().tiledPictureLoaded = false;
+    ResetTtmState();
+    ResetAdsState();
     UpdatePoolFree();
     SurfacesClose();
     PaletteReset();
@@ -182,8 +152,8 @@ TtmSequence* ScriptsTest::Sequence(int16_t id, int16_t tag) {
 int ScriptsTest::RunSequencePage(TtmSequence* sequence, int16_t page) {
     TtmSelect(sequence->scriptId);
     TtmBeginSequence(sequence);
-    TtmState().sequenceEnded = false;
-    TtmState().pageDelay = -1;
+    Ttm.outputs.sequenceEnded = false;
+    Ttm.outputs.pageDelay = -1;
     const int ran = TtmRunPage(page);
     if (ran) sequence->replay = 1;
     return ran;

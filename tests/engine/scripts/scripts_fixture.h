@@ -23,8 +23,6 @@ struct Rect {
 };
 std::ostream& operator<<(std::ostream& out, const Rect& r);
 
-std::filesystem::path FreshTempDir(const std::string& tag);
-
 // The member of a script text; fails the test when it does not assemble.
 std::vector<uint8_t> Assembled(const std::string& text);
 archive_tools::ArchiveMember ScriptMember(const std::string& name, const std::string& text);
@@ -55,7 +53,7 @@ class LooseFolder {
     std::filesystem::path previous_;
 };
 
-// Open surfaces, an empty update pool, no scripts, island offset 0, recorders on.
+// Both script layers reset, open surfaces, an empty update pool, recorders on.
 class ScriptsTest : public ::testing::Test {
   protected:
     void SetUp() override;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/trace.h"
 #include "engine/graphics/graphics.h"
 #include "engine/scripts/ttm.h"
 #include "scripts_fixture.h"
@@ -47,7 +48,7 @@ TEST_F(TtmRunTest, AReplayDrawsTheSameButPlaysAndLoadsNothing) {
     EXPECT_EQ(sounds, std::vector<int>{5});
     EXPECT_TRUE(Actor(100, 100));
     EXPECT_EQ(marks, (std::vector<Rect>{{100, 100, 16, 6}}));
-    EXPECT_GE(TtmState().pageDelay, 3);
+    EXPECT_GE(Ttm.outputs.pageDelay, 3);
     SpriteSheet* loaded = TtmCurrentScript()->sheets[0];
 
     // The replay: the sheet file is gone, so a reload would leave the slot empty.
@@ -56,12 +57,12 @@ TEST_F(TtmRunTest, AReplayDrawsTheSameButPlaysAndLoadsNothing) {
     marks.clear();
     ASSERT_EQ(Seq()->replay, 1);
     ASSERT_EQ(Run(0), 1);
-    EXPECT_TRUE(TtmState().replay);
+    EXPECT_TRUE(Ttm.registers.replay);
     EXPECT_EQ(sounds, std::vector<int>{5});
     EXPECT_EQ(TtmCurrentScript()->sheets[0], loaded);
     EXPECT_TRUE(Actor(100, 100));
     EXPECT_EQ(marks, (std::vector<Rect>{{100, 100, 16, 6}}));
-    EXPECT_EQ(TtmState().pageDelay, -1);  // the random delay is chosen once
+    EXPECT_EQ(Ttm.outputs.pageDelay, -1);  // the random delay is chosen once
 }
 
 TEST_F(TtmRunTest, ANestedCallShiftsTheCalledPageAndKeepsTheCallerGoing) {
@@ -86,14 +87,14 @@ page 2
     ASSERT_EQ(Run(0), 1);
     EXPECT_EQ(marks, (std::vector<Rect>{{10, 10, 16, 6}, {110, 30, 16, 6}, {30, 10, 16, 6}}));
     EXPECT_TRUE(Actor(110, 30));
-    EXPECT_FALSE(TtmState().sequenceEnded);  // the called page's end is not the caller's
-    EXPECT_EQ(TtmState().jumpPage, -1);      // a nested page starts with no jump
-    EXPECT_EQ(TtmState().depth, 0);
-    EXPECT_EQ(TtmState().nestX, 5);  // the offset of the last call (to an unknown tag) stays
-    EXPECT_EQ(TtmState().nestY, 6);
+    EXPECT_FALSE(Ttm.outputs.sequenceEnded);  // the called page's end is not the caller's
+    EXPECT_EQ(Ttm.outputs.jumpPage, -1);      // a nested page starts with no jump
+    EXPECT_EQ(Ttm.registers.depth, 0);
+    EXPECT_EQ(Ttm.registers.nestX, 5);  // the offset of the last call (to an unknown tag) stays
+    EXPECT_EQ(Ttm.registers.nestY, 6);
     // An end before the call stays in force.
     ASSERT_EQ(Run(2, 3), 1);
-    EXPECT_TRUE(TtmState().sequenceEnded);
+    EXPECT_TRUE(Ttm.outputs.sequenceEnded);
 }
 
 TEST_F(TtmRunTest, ACallOfItselfStopsAtTheNestingLimit) {
@@ -103,8 +104,8 @@ TEST_F(TtmRunTest, ACallOfItselfStopsAtTheNestingLimit) {
     DELAY 2
 )");
     ASSERT_EQ(Run(0), 1);
-    EXPECT_EQ(TtmState().depth, 0);
-    EXPECT_EQ(TtmState().pageDelay, 2);
+    EXPECT_EQ(Ttm.registers.depth, 0);
+    EXPECT_EQ(Ttm.outputs.pageDelay, 2);
 }
 
 TEST_F(TtmRunTest, NestedCallsOfOnePageHaveABudget) {
@@ -133,7 +134,7 @@ page 2
     } cases[] = {{0, 1}, {1, 1}, {2, -1}};
     for (const Case& c : cases) {
         ASSERT_EQ(Run(c.page), 1);
-        EXPECT_EQ(TtmState().jumpPage, c.jump) << "page " << c.page;
+        EXPECT_EQ(Ttm.outputs.jumpPage, c.jump) << "page " << c.page;
     }
 }
 
@@ -257,8 +258,8 @@ page 1
         Seq()->replay = 0;
         ASSERT_EQ(Run(page), 1);
         EXPECT_EQ(CurrentColorTable()[5].green, 255);
-        ASSERT_NE(TtmState().pendingPalette, nullptr);
-        EXPECT_EQ(TtmState().pendingPalette, TtmCurrentScript()->palettes[0]);
+        ASSERT_NE(Ttm.pendingPalette, nullptr);
+        EXPECT_EQ(Ttm.pendingPalette, TtmCurrentScript()->palettes[0]);
         EXPECT_EQ(shown, (std::vector<Rect>{{0, 0, 640, 480}}));
         // Only the first keeps the shown scene as the background.
         EXPECT_EQ(Pixel(Surface::Background, 300, 200) == Pixel(Surface::Composite, 300, 200),
@@ -297,7 +298,7 @@ TEST_F(TtmRunTest, TextLinesAreSetInOrderAndCutToFortyCharacters) {
     0xA294 1 2 3 4
 )");
     ASSERT_EQ(Run(0), 1);
-    const auto& lines = TtmState().textLines;
+    const auto& lines = Ttm.textLines;
     EXPECT_STREQ(lines[0], "zero");
     EXPECT_STREQ(lines[1], "abc");
     for (int k = 2; k < 8; ++k) EXPECT_STREQ(lines[k], "") << k;
@@ -319,8 +320,8 @@ page 2
     for (int i = 0; i < 2000; ++i) {
         Seq()->replay = 0;
         ASSERT_EQ(Run(0), 1);
-        low = std::min<int>(low, TtmState().pageDelay);
-        high = std::max<int>(high, TtmState().pageDelay);
+        low = std::min<int>(low, Ttm.outputs.pageDelay);
+        high = std::max<int>(high, Ttm.outputs.pageDelay);
     }
     EXPECT_EQ(low, 5);
     EXPECT_EQ(high, 14);
@@ -328,7 +329,7 @@ page 2
     for (int16_t page : {1, 2}) {
         Seq()->replay = 0;
         ASSERT_EQ(Run(page), 1);
-        EXPECT_EQ(TtmState().pageDelay, 9) << page;
+        EXPECT_EQ(Ttm.outputs.pageDelay, 9) << page;
     }
 }
 
@@ -349,21 +350,21 @@ page 3
     ASSERT_EQ(Run(0), 1);
     Palette* green = TtmCurrentScript()->palettes[2];
     ASSERT_NE(green, nullptr);
-    EXPECT_EQ(TtmState().pendingPalette, green);
+    EXPECT_EQ(Ttm.pendingPalette, green);
     Seq()->replay = 0;
     ASSERT_EQ(Run(1), 1);
-    EXPECT_EQ(TtmState().pendingPalette, nullptr);  // an empty slot leaves nothing pending
-    ASSERT_EQ(Run(2), 1);                           // a replay does not select
-    EXPECT_EQ(TtmState().pendingPalette, nullptr);
+    EXPECT_EQ(Ttm.pendingPalette, nullptr);  // an empty slot leaves nothing pending
+    ASSERT_EQ(Run(2), 1);                    // a replay does not select
+    EXPECT_EQ(Ttm.pendingPalette, nullptr);
     Seq()->replay = 0;
     ASSERT_EQ(Run(2), 1);
-    EXPECT_EQ(TtmState().pendingPalette, green);
+    EXPECT_EQ(Ttm.pendingPalette, green);
     TtmEndFrame();
-    EXPECT_EQ(TtmState().pendingPalette, nullptr);
+    EXPECT_EQ(Ttm.pendingPalette, nullptr);
     EXPECT_EQ(CurrentColorTable()[5].green, 255);
     Seq()->replay = 0;
     ASSERT_EQ(Run(3), 1);  // releasing the pending palette clears it
-    EXPECT_EQ(TtmState().pendingPalette, nullptr);
+    EXPECT_EQ(Ttm.pendingPalette, nullptr);
     EXPECT_EQ(TtmCurrentScript()->palettes[2], nullptr);
 }
 
@@ -402,13 +403,13 @@ page 1
     CREDITS_ROLL 5 100 50
 )");
     ASSERT_EQ(Run(0), 1);
-    EXPECT_EQ(TtmState().creditWidest, 16);
+    EXPECT_EQ(Ttm.creditWidest, 16);
     std::vector<std::vector<Rect>> frames;
     for (int frame = 0; frame < 10; ++frame) {
         marks.clear();
         ASSERT_EQ(Run(1), 1);
         frames.push_back(marks);
-        if (TtmState().sequenceEnded) break;
+        if (Ttm.outputs.sequenceEnded) break;
     }
     ASSERT_EQ(frames.size(), 7u);
     EXPECT_EQ(frames[0], (std::vector<Rect>{{50, 480, 16, 4}}));  // the second is below the scene
@@ -461,7 +462,7 @@ TEST_F(TtmRunTest, SlotNumbersOutsideTheTablesReachNothing) {
     for (auto* sheet : s->sheets) EXPECT_EQ(sheet, nullptr);
     for (auto* palette : s->palettes) EXPECT_EQ(palette, nullptr);
     for (auto font : s->fonts) EXPECT_EQ(font, 0);
-    EXPECT_EQ(TtmState().pageDelay, 6);  // the page went on past the long operands to its end
+    EXPECT_EQ(Ttm.outputs.pageDelay, 6);  // the page went on past the long operands to its end
     EXPECT_EQ(marks, (std::vector<Rect>{{0, 0, 640, 480}}));
 }
 
@@ -470,9 +471,9 @@ TEST_F(TtmRunTest, ALongTextIsCutToTheBufferAndSkippedWhole) {
     Load("page 0\n    SEQUENCE 1\n    DELAY 7\n    SOUND_NAME_1 \"" + huge + "\"\n");
     Seq()->replay = 0;
     ASSERT_EQ(Run(0), 1);
-    EXPECT_EQ(std::string(TtmState().text), std::string(127, 'N'));
-    EXPECT_STREQ(TtmState().soundName, "NNNNNNNNNNNN");
-    EXPECT_EQ(TtmState().pageDelay, 7);
+    EXPECT_EQ(std::string(Ttm.registers.text), std::string(127, 'N'));
+    EXPECT_STREQ(Ttm.soundName, "NNNNNNNNNNNN");
+    EXPECT_EQ(Ttm.outputs.pageDelay, 7);
 }
 
 TEST_F(TtmRunTest, TheTraceNamesEachInstruction) {
@@ -483,11 +484,11 @@ TEST_F(TtmRunTest, TheTraceNamesEachInstruction) {
 )");
     static std::vector<std::string> lines;
     lines.clear();
-    TtmSetTrace([](const char* line) { lines.push_back(line); });
+    SetTraceSink([](const char* line) { lines.push_back(line); });
     ASSERT_EQ(Run(0), 1);
-    TtmSetTrace(nullptr);
-    EXPECT_EQ(lines, (std::vector<std::string>{"1111 SEQUENCE 1", "A002 PIXEL 3 4",
-                                               "F01F LOAD_SCREEN \"NONE.SCR\""}));
+    SetTraceSink(nullptr);
+    EXPECT_EQ(lines, (std::vector<std::string>{"  1111 SEQUENCE 1", "  A002 PIXEL 3 4",
+                                               "  F01F LOAD_SCREEN \"NONE.SCR\""}));
 }
 
 }  // namespace

@@ -177,26 +177,92 @@ page 2
     EXPECT_EQ(Sequence(3, 2), nullptr);
     TtmSequence* seq = Sequence(3, 1);
     EXPECT_EQ(RunSequencePage(seq, 1), 1);  // runs up to the instruction it cannot read
-    EXPECT_EQ(TtmState().pageDelay, 1);
+    EXPECT_EQ(Ttm.outputs.pageDelay, 1);
     EXPECT_EQ(RunSequencePage(seq, 2), 0);
 }
 
-TEST_F(TtmLoaderTest, LoadFailuresAddNoScript) {
+TEST_F(TtmLoaderTest, LoadFailuresAddNoScriptAndSayWhy) {
     const std::vector<uint8_t> good = Assembled("ttm\ncode\npage 0\n    DELAY 1\n");
     std::vector<uint8_t> shortCode = Assembled("ttm\ncode size 500\npage 0\n    DELAY 1\n");
+    std::vector<uint8_t> hugeCode = Assembled("ttm\ncode size 2000000\npage 0\n    DELAY 1\n");
+    std::vector<uint8_t> badMethod =
+        Assembled("ttm\nchunk \"TT3:\"\n    bytes 07 02 00 00 00 01\n");
     LooseFolder folder({ScriptMember("NOCODE.TTM", "ttm\nversion \"4.09\"\npages 1\n"),
                         {"SHORT.TTM", shortCode},
+                        {"HUGE.TTM", hugeCode},
+                        {"METHOD.TTM", badMethod},
                         {"GOOD.TTM", good}});
-    EXPECT_EQ(TtmLoad("NOCODE.TTM"), -1);
-    EXPECT_EQ(TtmLoad("SHORT.TTM"), -1);
-    EXPECT_EQ(TtmLoad("MISSING.TTM"), -1);
+    struct Case {
+        const char* name;
+        ScriptFault fault;
+    } cases[] = {
+        {"NOCODE.TTM", ScriptFault::NoCode},      {"SHORT.TTM", ScriptFault::CodeCut},
+        {"HUGE.TTM", ScriptFault::CodeTooLarge},  {"METHOD.TTM", ScriptFault::CodeUnreadable},
+        {"MISSING.TTM", ScriptFault::CannotOpen},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TtmLoad(c.name), -1) << c.name;
+        EXPECT_EQ(Ttm.loadFault, c.fault) << c.name;
+    }
     EXPECT_EQ(TtmScriptList(), nullptr);
+    EXPECT_EQ(Ttm.loadedBytes, 0u);
     EXPECT_EQ(TtmLoad("GOOD.TTM"), 1);
+    EXPECT_EQ(Ttm.loadFault, ScriptFault::None);
     EXPECT_NE(TtmScriptList(), nullptr);
     EXPECT_EQ(TtmScriptList()->id, 0);
     EXPECT_FALSE(TtmSelect(5));
     EXPECT_EQ(TtmCurrentScript(), nullptr);
     EXPECT_EQ(TtmRunPage(0), 0);
+}
+
+TEST_F(TtmLoaderTest, AllLoadedFrameScriptsShareOneMemoryBudget) {
+    // Each load of this script takes a page table of 65,536 entries (512 KB).
+    LooseFolder folder(
+        {ScriptMember("BIG.TTM", "ttm\npages 65535\ncode\npage 0\n    SEQUENCE 1\n")});
+    const uint32_t perLoad = 65536 * sizeof(uint8_t*);
+    int loaded = 0;
+    while (loaded < 1000 && TtmLoad("BIG.TTM") == 1) {
+        TtmCurrentScript()->id = static_cast<int16_t>(loaded);
+        TtmScanTags(static_cast<int16_t>(loaded));
+        ++loaded;
+    }
+    EXPECT_EQ(Ttm.loadFault, ScriptFault::OverBudget);
+    EXPECT_GE(loaded, static_cast<int>(TtmState::kMaxLoadedBytes / perLoad) - 2);
+    EXPECT_LE(loaded, static_cast<int>(TtmState::kMaxLoadedBytes / perLoad));
+    EXPECT_LE(Ttm.loadedBytes, TtmState::kMaxLoadedBytes);
+    // Unloading gives the budget back.
+    TtmUnloadAll();
+    EXPECT_EQ(Ttm.loadedBytes, 0u);
+    EXPECT_EQ(TtmLoad("BIG.TTM"), 1);
+}
+
+TEST_F(TtmLoaderTest, TheResetFreesTheListsAndStartsTheLayerAfresh) {
+    LooseFolder folder({ScriptMember("A.TTM", R"(ttm
+pages
+code
+page 0
+    SEQUENCE 1
+    SET_TEXT_0 "changed"
+    CALL 4 5 9
+    DELAY 3
+)")});
+    LoadTtm("A.TTM", 1);
+    TtmSetIslandOffset(3, 4);
+    ASSERT_EQ(RunSequencePage(Sequence(1, 1), 0), 1);
+    ASSERT_STREQ(Ttm.textLines[0], "changed");
+    ResetTtmState();
+    EXPECT_EQ(TtmScriptList(), nullptr);
+    EXPECT_EQ(TtmSequenceList(), nullptr);
+    EXPECT_EQ(Ttm.loadedBytes, 0u);
+    EXPECT_EQ(Ttm.sequence, nullptr);
+    EXPECT_EQ(Ttm.islandX, 0);
+    EXPECT_EQ(Ttm.registers.nestX, 0);
+    EXPECT_EQ(Ttm.outputs.pageDelay, -1);
+    EXPECT_EQ(Ttm.markObserver, nullptr);
+    EXPECT_EQ(Ttm.soundHook, nullptr);
+    for (const auto& line : Ttm.textLines) {
+        EXPECT_STREQ(line, "1234567890123456789012345678901234567890");
+    }
 }
 
 TEST_F(TtmLoaderTest, UnloadKeepsTheSharedWalkingSheet) {
@@ -251,23 +317,32 @@ TEST(TtmOpcodeTable, EveryEntryIsConsistentAndAssemblesBack) {
     std::string page;
     for (const TtmOpcodeInfo& info : TtmOpcodeTable()) {
         SCOPED_TRACE(info.name);
-        EXPECT_TRUE(opcodes.insert(info.opcode).second);
+        const uint16_t word = info.word();
+        EXPECT_TRUE(opcodes.insert(word).second);
         EXPECT_TRUE(names.insert(info.name).second);
-        EXPECT_EQ(info.operands, info.opcode & 15);
-        EXPECT_EQ(TtmFindOpcode(info.opcode), &info);
+        EXPECT_EQ(info.operands, word & 15);
+        EXPECT_EQ(TtmFindOpcode(word), &info);
         EXPECT_EQ(TtmFindMnemonic(info.name), &info);
-        const bool drawing = info.opcode >= 0xA000 && info.opcode <= 0xAFFF;
+        const bool drawing = word >= 0xA000 && word <= 0xAFFF;
         EXPECT_EQ(info.group == TtmGroup::Drawing, drawing);
-        if (drawing && info.opcode != 0xAF02) {
+        if (drawing && info.opcode != TtmOp::DrawNothing) {
             EXPECT_NE(info.mark, nullptr);  // drawing instructions report what they drew
         }
         if (info.group == TtmGroup::Sound) {
-            EXPECT_TRUE(info.oneShot);
+            EXPECT_TRUE(info.Has(kTtmOneShot));
         }
-        if (info.opcode == 0x0FF0) continue;
+        // Only drawings are moved by a nested call, and a second point only with a first.
+        EXPECT_TRUE(!info.Has(kTtmNestedPoint) || drawing);
+        EXPECT_TRUE(!info.Has(kTtmNestedSecond) || info.Has(kTtmNestedPoint));
+        EXPECT_TRUE(!info.Has(kTtmIslandSecond) || info.Has(kTtmIslandPoint));
+        EXPECT_TRUE(!(info.Has(kTtmNestedPoint) || info.Has(kTtmIslandPoint)) ||
+                    info.operands >= 2);
+        EXPECT_EQ(info.Has(kTtmDataBlock), TtmFormOf(word) == TtmForm::DataBlock);
+        EXPECT_TRUE(!info.Has(kTtmStartsSequence) || info.Has(kTtmNamesTag));
+        if (info.Has(kTtmEndsPage)) continue;
         std::string line = std::string("    ") + info.name;
         if (info.operands == 15) {
-            line += info.opcode == 0xAF1F || info.opcode == 0xAF2F ? " 01 02 03 04" : " \"X.BMP\"";
+            line += info.Has(kTtmDataBlock) ? " 01 02 03 04" : " \"X.BMP\"";
         } else {
             for (int i = 1; i <= info.operands; ++i) line += " " + std::to_string(-i * 7);
         }

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (slot) {
         if (AdsSelect(slot) != slot) std::abort();
         const AdsScript* script = AdsScriptInSlot(slot);
-        if (script->sceneCount > kAdsScenes) std::abort();
+        if (script->sceneCount > AdsState::kScenes) std::abort();
         for (int k = 0; k < script->sceneCount; ++k) AdsStartScene(script->scenes[k].number);
         for (int frame = 0; frame < 40; ++frame) {
             AdsRunFrame();

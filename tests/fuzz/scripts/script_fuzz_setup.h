@@ -1,11 +1,19 @@
 // A private folder for a fuzz target, made current while one input runs (so that the fuzzer's own
 // relative paths keep working between inputs), and the drawing layer opened once.
+//
+// Each process makes its own folder (mkdtemp), so the workers of -jobs and -fork never write
+// their inputs over one another's; the folder goes when the process ends normally.
 #pragma once
+
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "engine/archive/resource_stream.h"
 #include "engine/graphics/graphics.h"
@@ -14,26 +22,45 @@
 class ScriptFuzzFolder {
   public:
     explicit ScriptFuzzFolder(const char* name) {
-        static std::filesystem::path folder;
-        if (folder.empty()) {
-            folder = std::filesystem::temp_directory_path() /
-                     (std::string("tide-fuzz-") + name + "-" +
-                      std::to_string(reinterpret_cast<uintptr_t>(&folder) & 0xFFFFFF));
-            std::filesystem::remove_all(folder);
-            std::filesystem::create_directories(folder);
-            SurfacesOpen(2);
-            TtmSetSoundHook([](int16_t) {});
-        }
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
+        const std::filesystem::path& folder = Folder(name);
+        std::error_code ignored;
+        previous_ = std::filesystem::current_path(ignored);
+        std::filesystem::current_path(folder, ignored);
         ArchiveResetForTests();  // no index: members are plain files of this folder
     }
     ~ScriptFuzzFolder() {
         ArchiveResetForTests();
-        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+    }
+
+    // The process's folder for the target (made on first use).
+    static const std::filesystem::path& Folder(const char* name) {
+        static const std::filesystem::path folder = MakeFolder(name);
+        // Registered once the folder stands, so that it runs before the path is destroyed.
+        static const bool removedAtExit = std::atexit([] {
+                                              std::error_code ignored;
+                                              std::filesystem::remove_all(folder, ignored);
+                                          }) == 0;
+        (void)removedAtExit;
+        return folder;
     }
 
   private:
+    static std::filesystem::path MakeFolder(const char* name) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() /
+             (std::string("tide-fuzz-") + name + "-" + std::to_string(::getpid()) + "-XXXXXX"))
+                .string();
+        if (!::mkdtemp(pattern.data())) {
+            std::perror("fuzz folder");
+            std::abort();
+        }
+        SurfacesOpen(2);
+        TtmSetSoundHook([](int16_t) {});
+        return pattern;
+    }
+
     std::filesystem::path previous_;
 };
 

@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 seq->replay = static_cast<int16_t>(replay);
                 TtmSelect(1);
                 TtmBeginSequence(seq);
-                TtmState().sequenceEnded = false;
-                TtmState().pageDelay = -1;
+                Ttm.outputs.sequenceEnded = false;
+                Ttm.outputs.pageDelay = -1;
                 TtmRunPage(page);
-                const int16_t jump = TtmState().jumpPage;
+                const int16_t jump = Ttm.outputs.jumpPage;
                 if (jump < -1 || jump > script->pageCount) std::abort();
             }
             TtmEndFrame();

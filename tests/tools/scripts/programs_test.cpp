@@ -1,17 +1,22 @@
 // scriptasm and playscene run as programs: their files, output and exit status.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/base/bytes.h"
+#include "support/temp_folder.h"
 #include "tools/archive_tools/archive_writer.h"
 #include "tools/archive_tools/chunk_builder.h"
 #include "tools/script_tools/script_text.h"
@@ -20,47 +25,42 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Folders made by the tests, removed when all have run.
-class TempFolders : public ::testing::Environment {
-  public:
-    static std::vector<fs::path>& List() {
-        static std::vector<fs::path> list;
-        return list;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        for (const fs::path& p : List()) fs::remove_all(p, ignored);
-    }
-};
-[[maybe_unused]] ::testing::Environment* const g_tempFolders =
-    ::testing::AddGlobalTestEnvironment(new TempFolders);
-
-fs::path FreshDir() {
-    static std::atomic<int> counter{0};
-    const char* base = std::getenv("TIDE_TEST_TMP");
-    fs::path root = base ? fs::path(base) : fs::temp_directory_path();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path dir =
-        root / ("scripttools-" + std::string(info->name()) + "-" +
-                std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    TempFolders::List().push_back(dir);
-    return dir;
-}
-
 struct Result {
-    int status = -1;
+    int status = -1;  // the exit status; -1 when the program ended by a signal
     std::string out, err;
+    long peakKilobytes = 0;  // the largest resident size the program reached
 };
 
-// Runs a command line; stdout and stderr are collected through files.
+// Runs a command line; stdout and stderr are collected through files. A helper process runs it,
+// so that the peak memory its children report is the command's alone.
 Result RunCommand(const std::string& command, const fs::path& dir) {
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    const std::string line = command + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const std::string line =
+        "exec " + command + " >'" + out.string() + "' 2>'" + err.string() + "'";
     Result r;
-    const int status = std::system(line.c_str());
+    int channel[2];
+    if (::pipe(channel) != 0) return r;
+    std::fflush(nullptr);
+    const pid_t helper = ::fork();
+    if (helper == 0) {
+        ::close(channel[0]);
+        long report[2] = {std::system(line.c_str()), 0};
+        struct rusage usage {};
+        ::getrusage(RUSAGE_CHILDREN, &usage);
+        report[1] = usage.ru_maxrss;
+        const bool sent = ::write(channel[1], report, sizeof report) == sizeof report;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    long report[2] = {-1, 0};
+    const bool received = ::read(channel[0], report, sizeof report) == sizeof report;
+    ::close(channel[0]);
+    int ignored = 0;
+    ::waitpid(helper, &ignored, 0);
+    if (!received) return r;
+    const int status = static_cast<int>(report[0]);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.peakKilobytes = report[1];
     std::ifstream o(out), e(err);
     std::stringstream so, se;
     so << o.rdbuf();
@@ -85,6 +85,13 @@ std::string ReadText(const fs::path& path) {
     return s.str();
 }
 
+std::vector<uint8_t> Assembled(const std::string& text) {
+    std::vector<uint8_t> member;
+    std::string error;
+    EXPECT_TRUE(script_tools::Assemble(text, member, error)) << error;
+    return member;
+}
+
 const char* kJogText = R"(ttm
 version "4.09"
 pages
@@ -97,7 +104,8 @@ page 1
 )";
 
 TEST(ScriptasmProgram, AssemblesAndDisassemblesFiles) {
-    const fs::path dir = FreshDir();
+    const test_support::TempFolder folder("scriptasm");
+    const fs::path& dir = folder.path();
     WriteText(dir / "jog.txt", kJogText);
     const std::string tool = Quote(SCRIPTASM_PATH);
     Result r =
@@ -115,7 +123,8 @@ TEST(ScriptasmProgram, AssemblesAndDisassemblesFiles) {
 }
 
 TEST(ScriptasmProgram, BadInputFailsWithAMessage) {
-    const fs::path dir = FreshDir();
+    const test_support::TempFolder folder("scriptasm");
+    const fs::path& dir = folder.path();
     WriteText(dir / "bad.txt", "ttm\ncode\npage 0\n    SPRITE 1\n");
     WriteText(dir / "jog.txt", kJogText);
     WriteText(dir / "NOT.TTM", "not a member");
@@ -142,18 +151,96 @@ TEST(ScriptasmProgram, BadInputFailsWithAMessage) {
     EXPECT_FALSE(fs::exists(dir / "BAD.TTM"));
 }
 
-// ---- playscene ------------------------------------------------------------------------------
-
-std::vector<uint8_t> Assembled(const std::string& text) {
-    std::vector<uint8_t> member;
-    std::string error;
-    EXPECT_TRUE(script_tools::Assemble(text, member, error)) << error;
-    return member;
+TEST(ScriptasmProgram, RefusesInputsThatAreNotReadableFiles) {
+    const test_support::TempFolder folder("scriptasm");
+    const fs::path& dir = folder.path();
+    fs::create_directory(dir / "FOLDER.TTM");
+    fs::create_symlink(dir / "gone.txt", dir / "dangling.txt");
+    ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
+    const std::string tool = Quote(SCRIPTASM_PATH);
+    struct Case {
+        std::string args;
+        fs::path input;
+        std::string reason;
+    } cases[] = {
+        {"dis " + Quote(dir / "FOLDER.TTM"), dir / "FOLDER.TTM", "is a folder"},
+        {"asm " + Quote(dir / "FOLDER.TTM") + " " + Quote(dir / "X.TTM"), dir / "FOLDER.TTM",
+         "is a folder"},
+        {"asm " + Quote(dir / "dangling.txt") + " " + Quote(dir / "X.TTM"), dir / "dangling.txt",
+         "symbolic link to nothing"},
+        {"asm " + Quote(dir / "pipe.txt") + " " + Quote(dir / "X.TTM"), dir / "pipe.txt",
+         "not a regular file"},
+        {"dis " + Quote(dir / "none.ttm"), dir / "none.ttm", "No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Result r = RunCommand(tool + " " + c.args, dir);
+        EXPECT_EQ(r.status, 1) << r.err;  // an exit, never a signal
+        EXPECT_NE(r.err.find(c.input.string() + ": "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "X.TTM"));
 }
 
-void PutWord(std::vector<uint8_t>& out, int v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
+TEST(ScriptasmProgram, OutputsReplaceALinkInsteadOfWritingThroughIt) {
+    const test_support::TempFolder folder("scriptasm");
+    const fs::path& dir = folder.path();
+    WriteText(dir / "jog.txt", kJogText);
+    WriteText(dir / "victim.txt", "keep me");
+    fs::create_symlink(dir / "victim.txt", dir / "JOG.TTM");
+    fs::create_symlink(dir / "victim.txt", dir / "again.txt");
+    const std::string tool = Quote(SCRIPTASM_PATH);
+    Result r =
+        RunCommand(tool + " asm " + Quote(dir / "jog.txt") + " " + Quote(dir / "JOG.TTM"), dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = RunCommand(tool + " dis " + Quote(dir / "JOG.TTM") + " " + Quote(dir / "again.txt"), dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadText(dir / "victim.txt"), "keep me");
+    EXPECT_FALSE(fs::is_symlink(dir / "JOG.TTM"));
+    EXPECT_FALSE(fs::is_symlink(dir / "again.txt"));
+    EXPECT_EQ(ReadText(dir / "again.txt"), kJogText);
+    // A folder that is not there: the message names the file and says why.
+    r = RunCommand(tool + " asm " + Quote(dir / "jog.txt") + " " + Quote(dir / "no" / "JOG.TTM"),
+                   dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find((dir / "no" / "JOG.TTM").string() + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+}
+
+// 10,000 nested IF blocks: a program of 120 KB that packs to about 2 KB.
+std::vector<uint8_t> DeeplyNestedSceneScript() {
+    std::string text = "ads\nresources\n    res 1 \"SEQ.TTM\"\nprogram\nscene 1\n";
+    for (int i = 0; i < 10000; ++i) text += "IF_PLAYING 1 1\nPLAY 1 1 0 1\n";
+    for (int i = 0; i < 10000; ++i) text += "END_IF\n";
+    text += "scene 2\n    END_SCENE\n";
+    return Assembled(text);
+}
+
+constexpr long kMemoryLimitKilobytes = 256 * 1024;
+
+TEST(ScriptasmProgram, DisassemblingDeepNestingStaysSmallAndComesBackExactly) {
+    const test_support::TempFolder folder("scriptasm");
+    const fs::path& dir = folder.path();
+    const std::vector<uint8_t> member = DeeplyNestedSceneScript();
+    ASSERT_LT(member.size(), 4096u);
+    std::ofstream(dir / "DEEP.ADS", std::ios::binary)
+        .write(reinterpret_cast<const char*>(member.data()),
+               static_cast<std::streamsize>(member.size()));
+    const std::string tool = Quote(SCRIPTASM_PATH);
+    Result r =
+        RunCommand(tool + " dis " + Quote(dir / "DEEP.ADS") + " " + Quote(dir / "deep.txt"), dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_LT(r.peakKilobytes, kMemoryLimitKilobytes);
+    EXPECT_LT(fs::file_size(dir / "deep.txt"), 100u * 30003);  // lines of at most 100 characters
+    r = RunCommand(tool + " asm " + Quote(dir / "deep.txt") + " " + Quote(dir / "AGAIN.ADS"), dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadText(dir / "AGAIN.ADS"), ReadText(dir / "DEEP.ADS"));
+}
+
+// ---- playscene ------------------------------------------------------------------------------
+
+void PutWord(std::vector<uint8_t>& out, int value) {
+    bytes::AppendLe16(out, static_cast<uint16_t>(value));
 }
 
 archive_tools::ArchiveMember Solid(const std::string& name, bool screen, int w, int h, int c) {
@@ -174,9 +261,10 @@ archive_tools::ArchiveMember Solid(const std::string& name, bool screen, int w, 
             BuildChunks({Container("BMP:", {Leaf("INF:", info), PackedLeaf("BIN:", 2, pixels)})})};
 }
 
-// The scene: a blue backdrop, a red actor at (100, 200) for 10 ticks, then at (200, 200).
-fs::path SceneArchive() {
-    const fs::path dir = FreshDir() / "archive";
+// The scene, in work/archive: a blue backdrop, a red actor at (100, 200) for 10 ticks, then at
+// (200, 200). More members may be added.
+fs::path SceneArchive(const fs::path& work, std::vector<archive_tools::ArchiveMember> extra = {}) {
+    const fs::path dir = work / "archive";
     fs::create_directories(dir);
     std::vector<archive_tools::ArchiveMember> members = {
         Solid("BACK.SCR", true, 640, 480, 1),
@@ -213,6 +301,7 @@ scene 2
     STOP_SCENE -1
 )")},
     };
+    members.insert(members.end(), extra.begin(), extra.end());
     std::string error;
     EXPECT_TRUE(archive_tools::WriteArchive(dir.string(), members, &error)) << error;
     return dir;
@@ -241,8 +330,9 @@ bool ReadPng(const fs::path& path, Image& image) {
 constexpr uint32_t kBlue = 0x000080, kRed = 0xFF0000;
 
 TEST(PlaysceneProgram, PlaysASceneToItsEndAndWritesItsFrames) {
-    const fs::path archive = SceneArchive();
-    const fs::path work = archive.parent_path();
+    const test_support::TempFolder folder("playscene");
+    const fs::path& work = folder.path();
+    const fs::path archive = SceneArchive(work);
     const std::string command = Quote(PLAYSCENE_PATH) + " " + Quote(archive) +
                                 " WALK.ADS 1 --frames-every 1 --out " + Quote(work / "frames") +
                                 " --sound-log " + Quote(work / "sounds.txt");
@@ -273,8 +363,9 @@ TEST(PlaysceneProgram, PlaysASceneToItsEndAndWritesItsFrames) {
 }
 
 TEST(PlaysceneProgram, ExitStatusSaysWhetherTheSceneEnded) {
-    const fs::path archive = SceneArchive();
-    const fs::path work = archive.parent_path();
+    const test_support::TempFolder folder("playscene");
+    const fs::path& work = folder.path();
+    const fs::path archive = SceneArchive(work);
     const std::string tool = Quote(PLAYSCENE_PATH) + " ";
     struct Case {
         std::string args;
@@ -286,7 +377,8 @@ TEST(PlaysceneProgram, ExitStatusSaysWhetherTheSceneEnded) {
         {Quote(archive) + " WALK.ADS 2", 0, "ended"},
         {Quote(archive) + " WALK.ADS 7", 2, "has no such scene"},
         {Quote(archive) + " NONE.ADS 1", 2, "cannot load NONE.ADS"},
-        {Quote(work / "nowhere") + " WALK.ADS 1", 2, "is not a folder"},
+        {Quote(work / "nowhere") + " WALK.ADS 1", 2, "nowhere: No such file or directory"},
+        {Quote(archive / "RESOURCE.MAP") + " WALK.ADS 1", 2, "RESOURCE.MAP: is not a folder"},
         {Quote(archive) + " WALK.ADS", 2, "usage: playscene"},
         {Quote(archive) + " WALK.ADS 1 --frames-every 2", 2, "usage: playscene"},
         {Quote(archive) + " WALK.ADS 1 --ticks 0", 2, "usage: playscene"},
@@ -297,6 +389,184 @@ TEST(PlaysceneProgram, ExitStatusSaysWhetherTheSceneEnded) {
         EXPECT_NE((r.out + r.err).find(c.output), std::string::npos) << c.args << "\n"
                                                                      << r.out << r.err;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A scene script over the frame scripts it names (as "res" lines).
+archive_tools::ArchiveMember SceneScriptNaming(
+    const std::string& name, const std::string& resources,
+    const std::string& program = "scene 1\n    END_SCENE\n") {
+    return {name, Assembled("ads\nresources\n" + resources + "program\n" + program)};
+}
+
+TEST(PlaysceneProgram, TheTracePrintsEveryInstructionAndTheEnginesMessages) {
+    const test_support::TempFolder folder("playscene");
+    const fs::path& work = folder.path();
+    const fs::path dir = SceneArchive(
+        work, {{"ODD.TTM", Assembled(R"(ttm
+pages
+code
+page 0
+    SEQUENCE 1
+    SELECT_SHEET 0
+    LOAD_SHEET "NONE.BMP"
+    CALL 0 0 1
+)")},
+               SceneScriptNaming("ODD.ADS", "res 3 \"ODD.TTM\"\n", "scene 1\n    PLAY 3 1 0 1\n")});
+    const Result r =
+        RunCommand(Quote(PLAYSCENE_PATH) + " " + Quote(dir) + " ODD.ADS 1 --ticks 1 --trace", work);
+    EXPECT_EQ(r.status, 1) << r.err;
+    for (const char* line :
+         {"\nscene 1: 2005 PLAY 3 1 0 1\n", "\n  1111 SEQUENCE 1\n",
+          "\n  F02F LOAD_SHEET \"NONE.BMP\"\n", "\nUnable to load bitmap file NONE.BMP\n",
+          "\n  3003 CALL 0 0 1\n", "\nNested call to tag 1 is too deep\n"}) {
+        EXPECT_NE(("\n" + r.err).find(line), std::string::npos) << line << r.err.substr(0, 2000);
+    }
+}
+
+TEST(PlaysceneProgram, SaysWhyAScriptDoesNotLoad) {
+    const test_support::TempFolder folder("playscene");
+    const fs::path& work = folder.path();
+    const std::string tool = Quote(PLAYSCENE_PATH) + " ";
+    struct Case {
+        const char* what;
+        std::function<fs::path()> prepare;  // makes the folder to play from
+        std::string script;
+        std::vector<std::string> said;  // in the message, with <DIR> for the folder
+    } cases[] = {
+        {"a frame script missing from the archive",
+         [&] {
+             return SceneArchive(
+                 work,
+                 {SceneScriptNaming("BAD.ADS", "res 1 \"WALK.TTM\"\nres 2 \"MISSING.TTM\"\n")});
+         },
+         "BAD.ADS",
+         {"cannot load BAD.ADS: its frame script 2 \"MISSING.TTM\": ",
+          "no member of that name in <DIR>/RESOURCE.MAP"}},
+        {"a damaged frame script",
+         [&] {
+             return SceneArchive(work, {{"BROKEN.TTM", Assembled("ttm\npages 1\n")},
+                                        SceneScriptNaming("BAD.ADS", "res 4 \"BROKEN.TTM\"\n")});
+         },
+         "BAD.ADS",
+         {"its frame script 4 \"BROKEN.TTM\": has no TT3: chunk"}},
+        {"a scene script cut short",
+         [&] {
+             return SceneArchive(work, {{"BAD.ADS", Assembled("ads\nresources\nprogram size 99\n"
+                                                              "scene 1\n    END_SCENE\n")}});
+         },
+         "BAD.ADS",
+         {"cannot load BAD.ADS: has packed code that gives fewer bytes than it states"}},
+        {"no archive at all",
+         [&] {
+             fs::create_directories(work / "empty");
+             return work / "empty";
+         },
+         "WALK.ADS",
+         {"no file of that name in <DIR>",
+          "no archive index (<DIR>/RESOURCE.MAP: No such file or directory)"}},
+        {"an index that is a folder",
+         [&] {
+             fs::create_directories(work / "odd" / "RESOURCE.MAP");
+             return work / "odd";
+         },
+         "WALK.ADS",
+         {"<DIR>/RESOURCE.MAP: is a folder"}},
+        {"a loose file that is a folder",
+         [&] {
+             const fs::path dir = SceneArchive(work);
+             fs::create_directory(dir / "walk.ads");
+             return dir;
+         },
+         "WALK.ADS",
+         {"cannot load WALK.ADS: <DIR>/walk.ads: is a folder"}},
+        {"a lost data file",
+         [&] {
+             const fs::path dir = SceneArchive(work);
+             fs::remove(dir / "RESOURCE.001");
+             return dir;
+         },
+         "WALK.ADS",
+         {"cannot load WALK.ADS: ", "<DIR>/RESOURCE.001"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(work / "archive");
+        const fs::path dir = c.prepare();
+        const Result r = RunCommand(tool + Quote(dir) + " " + c.script + " 1", work);
+        EXPECT_EQ(r.status, 2) << r.err;
+        for (std::string said : c.said) {
+            for (size_t at; (at = said.find("<DIR>")) != std::string::npos;) {
+                said.replace(at, 5, dir.string());
+            }
+            EXPECT_NE(r.err.find(said), std::string::npos) << said << "\n" << r.err;
+        }
+    }
+}
+
+TEST(PlaysceneProgram, AScriptNamingAThousandFrameScriptsStaysWithinMemory) {
+    const test_support::TempFolder folder("playscene");
+    const fs::path& work = folder.path();
+    // Each load of BIG.TTM takes a page table of 512 KB; a thousand of them would take 512 MB.
+    std::string resources;
+    for (int i = 1; i <= 1000; ++i) resources += "res " + std::to_string(i) + " \"BIG.TTM\"\n";
+    const fs::path dir = SceneArchive(
+        work, {{"BIG.TTM", Assembled("ttm\npages 65535\ncode\npage 0\n    SEQUENCE 1\n")},
+               SceneScriptNaming("MANY.ADS", resources)});
+    const Result r = RunCommand(Quote(PLAYSCENE_PATH) + " " + Quote(dir) + " MANY.ADS 1", work);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("\"BIG.TTM\": would make the loaded frame scripts take more than 64 MB"),
+              std::string::npos)
+        << r.err;
+    EXPECT_LT(r.peakKilobytes, kMemoryLimitKilobytes);
+}
+
+TEST(PlaysceneProgram, DeepNestingPlaysWithinMemory) {
+    const test_support::TempFolder folder("playscene");
+    const fs::path& work = folder.path();
+    const fs::path dir = SceneArchive(work, {{"DEEP.ADS", DeeplyNestedSceneScript()},
+                                             {"SEQ.TTM", Assembled("ttm\npages\ncode\npage 0\n"
+                                                                   "    SEQUENCE 1\n")}});
+    const Result r =
+        RunCommand(Quote(PLAYSCENE_PATH) + " " + Quote(dir) + " DEEP.ADS 1 --ticks 300", work);
+    EXPECT_EQ(r.status, 1) << r.err;  // still busy: the scene never ends itself
+    EXPECT_LT(r.peakKilobytes, kMemoryLimitKilobytes);
+}
+
+TEST(PlaysceneProgram, FramesAndTheSoundLogReplaceLinksInsteadOfWritingThroughThem) {
+    const test_support::TempFolder folder("playscene");
+    const fs::path& work = folder.path();
+    const fs::path archive = SceneArchive(work);
+    fs::create_directories(work / "frames");
+    WriteText(work / "victim.txt", "keep me");
+    fs::create_symlink(work / "victim.txt", work / "frames" / "frame_00001.png");
+    fs::create_symlink(work / "victim.txt", work / "sounds.txt");
+    const Result r = RunCommand(Quote(PLAYSCENE_PATH) + " " + Quote(archive) +
+                                    " WALK.ADS 1 --frames-every 1 --out " + Quote(work / "frames") +
+                                    " --sound-log " + Quote(work / "sounds.txt"),
+                                work);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadText(work / "victim.txt"), "keep me");
+    EXPECT_FALSE(fs::is_symlink(work / "frames" / "frame_00001.png"));
+    Image first;
+    EXPECT_TRUE(ReadPng(work / "frames" / "frame_00001.png", first));
+    EXPECT_FALSE(fs::is_symlink(work / "sounds.txt"));
+    EXPECT_EQ(ReadText(work / "sounds.txt"), "50 ms sound 3 7436 bytes\n");
+    // Nothing but the frames is left in their folder.
+    for (const auto& entry : fs::directory_iterator(work / "frames")) {
+        EXPECT_EQ(entry.path().filename().string().rfind("frame_", 0), 0u) << entry.path();
+    }
+    // A sound log that cannot be written says why.
+    const Result failed = RunCommand(Quote(PLAYSCENE_PATH) + " " + Quote(archive) +
+                                         " WALK.ADS 1 --sound-log " + Quote(work / "no" / "s.txt"),
+                                     work);
+    EXPECT_EQ(failed.status, 2);
+    EXPECT_NE(failed.err.find((work / "no" / "s.txt").string() + ": "), std::string::npos)
+        << failed.err;
+    EXPECT_NE(failed.err.find("No such file or directory"), std::string::npos) << failed.err;
 }
 
 }  // namespace

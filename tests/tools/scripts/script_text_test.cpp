@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/bytes.h"
 #include "tools/archive_tools/chunk_builder.h"
 #include "tools/archive_tools/pack_encoders.h"
 
@@ -32,17 +33,14 @@ std::string Disassemble(const std::vector<uint8_t>& member) {
 
 std::vector<uint8_t> Words(std::initializer_list<uint16_t> words) {
     std::vector<uint8_t> out;
-    for (uint16_t w : words) {
-        out.push_back(static_cast<uint8_t>(w));
-        out.push_back(static_cast<uint8_t>(w >> 8));
-    }
+    for (uint16_t word : words) bytes::AppendLe16(out, word);
     return out;
 }
 
 // Method byte, size and payload as given (the payload need not be what our packer makes).
 std::vector<uint8_t> PackedData(int method, uint32_t size, const std::vector<uint8_t>& payload) {
     std::vector<uint8_t> out = {static_cast<uint8_t>(method)};
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(size >> (8 * i)));
+    bytes::AppendLe32(out, size);
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
 }
@@ -165,6 +163,63 @@ TEST(ScriptText, CanonicalTextsComeBackExactly) {
         SCOPED_TRACE(text);
         const std::vector<uint8_t> member = Assemble(text);
         EXPECT_EQ(Disassemble(member), text);
+    }
+}
+
+// A scene of `depth` nested IF blocks, each with a PLAY inside, as the disassembler writes it.
+std::string NestedScene(int depth) {
+    std::string text = "ads\nprogram\nscene 1\n";
+    auto start = [](int level) {
+        if (level < 16) return std::string(4 * (level + 1), ' ');
+        return std::string(68, ' ') + "[" + std::to_string(level) + "] ";
+    };
+    for (int level = 0; level < depth; ++level) {
+        text += start(level) + "IF_PLAYING 1 " + std::to_string(level) + "\n";
+        text += start(level + 1) + "PLAY 1 " + std::to_string(level) + " 0 1\n";
+    }
+    for (int level = depth - 1; level >= 0; --level) text += start(level) + "END_IF\n";
+    return text;
+}
+
+TEST(ScriptText, DeepBlocksAreWrittenFlatWithTheirDepth) {
+    const std::string text = NestedScene(40);
+    const std::vector<uint8_t> member = Assemble(text);
+    EXPECT_EQ(Disassemble(member), text);
+    EXPECT_NE(text.find("\n" + std::string(64, ' ') + "IF_PLAYING 1 15\n"), std::string::npos);
+    EXPECT_NE(text.find("\n" + std::string(68, ' ') + "[16] IF_PLAYING 1 16\n"), std::string::npos);
+    EXPECT_NE(text.find("\n" + std::string(68, ' ') + "[40] PLAY 1 39 0 1\n"), std::string::npos);
+    // The assembler reads depth marks as it reads indentation: a hand-written text may put them
+    // anywhere, with any depth, before instructions and raw words alike.
+    const std::string loose =
+        "ads\nprogram\nscene 1\n[3] IF_PLAYING 1 1\n  [0] 0x7777\n[99] END_IF\n";
+    const std::string plain = "ads\nprogram\nscene 1\nIF_PLAYING 1 1\n0x7777\nEND_IF\n";
+    EXPECT_EQ(Assemble(loose), Assemble(plain));
+    std::vector<uint8_t> refused;
+    std::string error;
+    EXPECT_FALSE(script_tools::Assemble("ads\nprogram\n[1] scene 1\n", refused, error));
+    EXPECT_FALSE(script_tools::Assemble("ads\nprogram\nscene 1\n[1]\n", refused, error));
+    EXPECT_EQ(error, "line 4: a depth mark stands before an instruction");
+}
+
+TEST(ScriptText, TheTextOfDeepNestingGrowsInProportionToTheProgram) {
+    // 10,000 nested blocks: indented level by level they would take hundreds of megabytes.
+    const std::vector<uint8_t> member = Assemble(NestedScene(10000));
+    const std::string text = Disassemble(member);
+    EXPECT_LT(text.size(), 100u * 30000);  // lines of at most 100 characters
+    EXPECT_EQ(Assemble(text), member);
+}
+
+TEST(ScriptText, CodeThatUnpacksToMoreThanAScriptMayHoldStaysRaw) {
+    // 40 KB of run-length data that unpack to 2.5 MB of zero words: shown as instructions, a
+    // line each, the text would be hundreds of times the member.
+    std::vector<uint8_t> runs;
+    for (int i = 0; i < 20000; ++i) runs.insert(runs.end(), {0xFF, 0x00});
+    for (const ChunkNode& chunk : {Leaf("TT3:", PackedData(1, 20000 * 127, runs)),
+                                   Container("ADS:", {Leaf("SCR:", PackedData(1, 16, runs))})}) {
+        const std::vector<uint8_t> member = BuildChunks({chunk});
+        const std::string text = Disassemble(member);
+        EXPECT_LT(text.size(), 4 * member.size()) << text.substr(0, 200);
+        EXPECT_EQ(Assemble(text), member);
     }
 }
 
