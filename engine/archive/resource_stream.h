@@ -78,7 +78,3 @@ void SetDataFileLostHook(void (*hook)(const char* dataFileName));
 // index of the current folder again), ends a work-area loan and removes the hooks. For tests and
 // tools; nothing else of the engine is touched.
 void ResetArchiveState();
-// The earlier name of ResetArchiveState.
-inline void ArchiveResetForTests() {
-    ResetArchiveState();
-}

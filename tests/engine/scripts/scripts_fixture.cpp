@@ -88,11 +88,11 @@ LooseFolder::LooseFolder(const std::vector<ArchiveMember>& members) {
     }
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
-    ArchiveResetForTests();
+    ResetArchiveState();
 }
 
 LooseFolder::~LooseFolder() {
-    ArchiveResetForTests();
+    ResetArchiveState();
     std::filesystem::current_path(previous_);
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);

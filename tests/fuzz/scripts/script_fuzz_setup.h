@@ -26,10 +26,10 @@ class ScriptFuzzFolder {
         std::error_code ignored;
         previous_ = std::filesystem::current_path(ignored);
         std::filesystem::current_path(folder, ignored);
-        ArchiveResetForTests();  // no index: members are plain files of this folder
+        ResetArchiveState();  // no index: members are plain files of this folder
     }
     ~ScriptFuzzFolder() {
-        ArchiveResetForTests();
+        ResetArchiveState();
         std::error_code ignored;
         std::filesystem::current_path(previous_, ignored);
     }

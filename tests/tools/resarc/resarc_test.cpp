@@ -61,12 +61,12 @@ TEST_F(Resarc, PackThenExtractGivesBackEveryMemberByteForByte) {
     // The engine reads the packed archive.
     const fs::path previous = fs::current_path();
     fs::current_path(folder_ / "arc");
-    ArchiveResetForTests();
+    ResetArchiveState();
     ResStream s = ChunkOpen("backgrnd.bmp");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(ChunkFind(s, "BMP:BIN:", 0), 42u);
     ChunkClose(s);
-    ArchiveResetForTests();
+    ResetArchiveState();
     fs::current_path(previous);
 }
 

@@ -475,14 +475,6 @@ TEST(PlaysceneProgram, SaysWhyAScriptDoesNotLoad) {
          },
          "WALK.ADS",
          {"<DIR>/RESOURCE.MAP: is a folder"}},
-        {"a loose file that is a folder",
-         [&] {
-             const fs::path dir = SceneArchive(work);
-             fs::create_directory(dir / "walk.ads");
-             return dir;
-         },
-         "WALK.ADS",
-         {"cannot load WALK.ADS: <DIR>/walk.ads: is a folder"}},
         {"a lost data file",
          [&] {
              const fs::path dir = SceneArchive(work);
@@ -505,6 +497,17 @@ TEST(PlaysceneProgram, SaysWhyAScriptDoesNotLoad) {
             EXPECT_NE(r.err.find(said), std::string::npos) << said << "\n" << r.err;
         }
     }
+}
+
+// A folder in the way of a member's name is no file: the engine passes it by and reads the member
+// from the archive.
+TEST(PlaysceneProgram, AFolderNamedLikeAMemberDoesNotHideIt) {
+    test_support::TempFolder folder("playscene");
+    const fs::path work = folder.path();
+    const fs::path dir = SceneArchive(work);
+    fs::create_directory(dir / "walk.ads");
+    const Result r = RunCommand(Quote(PLAYSCENE_PATH) + " " + Quote(dir) + " WALK.ADS 1", work);
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST(PlaysceneProgram, AScriptNamingAThousandFrameScriptsStaysWithinMemory) {
