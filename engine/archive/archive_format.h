@@ -42,4 +42,14 @@ inline constexpr uint32_t kChunkSizeMask = ~kChunkContainerBit;
 inline constexpr int kPackHeader = 5;
 enum class PackMethod : uint8_t { Stored = 0, RunLength = 1, Lzw = 2 };
 
+// Method 2 (LZW): codes of 9 to 12 bits, least significant bit first; codes below 256 are plain
+// bytes, 256 clears the table, the first code a stream defines is 257, and the table holds 4,096.
+namespace lzw {
+inline constexpr uint16_t kClearCode = 256;
+inline constexpr uint16_t kFirstFree = 257;
+inline constexpr uint16_t kTableSize = 4096;
+inline constexpr int kFirstWidth = 9;
+inline constexpr int kMaxWidth = 12;
+}  // namespace lzw
+
 }  // namespace archive_format

@@ -17,9 +17,11 @@ using archive_internal::PackStream;
 namespace {
 
 constexpr uint32_t kPackHeader = archive_format::kPackHeader;
-constexpr uint16_t kClearCode = 256;
-constexpr uint16_t kTableSize = 4096;
-constexpr int kMaxWidth = 12;
+using archive_format::lzw::kClearCode;
+using archive_format::lzw::kFirstFree;
+using archive_format::lzw::kFirstWidth;
+using archive_format::lzw::kMaxWidth;
+using archive_format::lzw::kTableSize;
 constexpr uint32_t kStackSize = (kLzwWorkAreaSize - kTableSize * 3) & ~1u;  // 2,738
 
 }  // namespace
@@ -312,9 +314,9 @@ int ReadRunLength(PackStream& p, InputWindow& in, uint8_t* out, int room) {
 void LzwStart(PackStream& p) {
     LzwState& s = p.lzw;
     s = LzwState{};
-    s.width = 9;
+    s.width = kFirstWidth;
     s.maxCode = 511;
-    s.freeCode = 257;
+    s.freeCode = kFirstFree;
     s.firstCode = true;
     s.stackTop = kStackTop;
     // Every table entry holds a valid code from the start, so even damaged data can only walk
@@ -332,7 +334,7 @@ bool LzwRefill(LzwState& s, InputWindow& in) {
         s.maxCode = s.width == kMaxWidth ? kTableSize : static_cast<uint16_t>((1u << s.width) - 1);
     }
     if (s.clearFlag) {
-        s.width = 9;
+        s.width = kFirstWidth;
         s.maxCode = 511;
         s.clearFlag = false;
     }

@@ -1,15 +1,16 @@
-// The code space of method 2 (LZW), shared by the tools' encoder and decoder: codes of 9 to 12
-// bits, 256 plain bytes, the clear code, and a table of 4,096 entries.
+// The code space of method 2 (LZW) for the tools' encoder and decoder, from the archive format.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/archive/archive_format.h"
+
 namespace archive_tools::lzw {
 
-inline constexpr uint32_t kClearCode = 256;
-inline constexpr uint32_t kFirstFree = 257;  // the first code a stream defines
-inline constexpr uint32_t kTableSize = 4096;
-inline constexpr int kFirstWidth = 9;
-inline constexpr int kMaxWidth = 12;
+inline constexpr uint32_t kClearCode = archive_format::lzw::kClearCode;
+inline constexpr uint32_t kFirstFree = archive_format::lzw::kFirstFree;
+inline constexpr uint32_t kTableSize = archive_format::lzw::kTableSize;
+inline constexpr int kFirstWidth = archive_format::lzw::kFirstWidth;
+inline constexpr int kMaxWidth = archive_format::lzw::kMaxWidth;
 
 }  // namespace archive_tools::lzw
