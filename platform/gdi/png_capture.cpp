@@ -1,8 +1,12 @@
 // PNG capture of the screen and of bitmaps (libpng, 8-bit RGB).
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "gdi/gdi_internal.h"
@@ -37,6 +41,28 @@ bool WriteRows(PngWrite& w, const uint32_t* pixels, int width, int height, int s
     return true;
 }
 
+// Creates a new file beside path for the picture. It is renamed over path only once it is whole,
+// so a link already standing at path is replaced, never followed, and a failed write leaves what
+// was there.
+FILE* CreateBeside(const char* path, std::string* made) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *made = std::string(path) + ".tmp-" + std::to_string(::getpid()) + "-" +
+                std::to_string(attempt);
+        const int fd =
+            ::open(made->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            FILE* file = ::fdopen(fd, "wb");
+            if (!file) {
+                ::close(fd);
+                ::unlink(made->c_str());
+            }
+            return file;
+        }
+        if (errno != EEXIST) return nullptr;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool WritePng(const char* path, const uint32_t* pixels, int width, int height, int stridePixels) {
@@ -44,14 +70,20 @@ bool WritePng(const char* path, const uint32_t* pixels, int width, int height, i
     if (int64_t(width) * height > (int64_t(1) << 28)) return false;
     PngWrite w;
     w.row.resize(size_t(width) * 3);
-    w.file = std::fopen(path, "wb");
+    std::string temporary;
+    w.file = CreateBeside(path, &temporary);
     if (!w.file) return false;
     w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (w.png) w.info = png_create_info_struct(w.png);
     bool ok = w.png && w.info && WriteRows(w, pixels, width, height, stridePixels);
     if (w.png) png_destroy_write_struct(&w.png, w.info ? &w.info : nullptr);
     if (std::fclose(w.file) != 0) ok = false;
-    if (!ok) std::remove(path);
+    if (ok && std::rename(temporary.c_str(), path) != 0) ok = false;
+    if (!ok) {
+        const int saved = errno;  // the caller reports the reason of the failure
+        ::unlink(temporary.c_str());
+        errno = saved;
+    }
     return ok;
 }
 

@@ -50,6 +50,29 @@ TEST(GdiPng, WritesRowsWithTheirStrideAndReadsBackExactly) {
         for (int x = 0; x < w; ++x) EXPECT_EQ(back[size_t(y * w + x)], px[size_t(y * stride + x)]);
 }
 
+// A link standing at the picture's name is replaced by the picture, never written through; a
+// picture that cannot be written leaves what was there and no stray file.
+TEST(GdiPng, ReplacesALinkAtItsNameInsteadOfWritingThroughIt) {
+    test_support::TempFolder folder("gdi-png");
+    const fs::path& dir = folder.path();
+    {
+        std::FILE* victim = std::fopen((dir / "victim.txt").string().c_str(), "wb");
+        ASSERT_NE(victim, nullptr);
+        std::fputs("keep me", victim);
+        std::fclose(victim);
+    }
+    fs::create_symlink(dir / "victim.txt", dir / "shot.png");
+    const uint32_t px[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    ASSERT_TRUE(platform::WritePng((dir / "shot.png").string().c_str(), px, 2, 2, 2));
+    EXPECT_FALSE(fs::is_symlink(dir / "shot.png"));
+    EXPECT_EQ(fs::file_size(dir / "victim.txt"), 7u);
+    int w, h;
+    std::vector<uint32_t> back;
+    ASSERT_TRUE(ReadPng(dir / "shot.png", &w, &h, &back));
+    EXPECT_EQ(back, std::vector<uint32_t>(px, px + 4));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
 TEST(GdiPng, RefusesBadArgumentsAndLeavesNoFileBehind) {
     test_support::TempFolder folder("gdi-png");
     const fs::path& dir = folder.path();
