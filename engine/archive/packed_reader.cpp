@@ -551,8 +551,11 @@ int ReadLzw(PackStream& p, InputWindow& in, uint8_t* out, int room) {
         previous = code;
         firstChar = first;
         if (s.longActive) {
+            // The piece is filled from the long string; what does not fit waits for the next
+            // read, and a string that fits leaves the loop to go on with the next code.
             save();
-            return produced + LzwDrain(s, w, out + produced, room - produced);
+            produced += LzwDrain(s, w, out + produced, room - produced);
+            if (s.longActive) return produced;
         }
     }
     save();

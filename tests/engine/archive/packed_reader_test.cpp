@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
@@ -264,6 +265,29 @@ TEST_F(PackedData, TheFullTableWithoutClearsStillDecodes) {
     const int h = Open(WithHeader(2, static_cast<uint32_t>(data.size()), packed));
     ASSERT_GE(h, 0);
     EXPECT_TRUE(ReadAll(h, 32767) == data);
+}
+
+// Strings longer than the work area's stack (long runs of one byte make them) still come out in
+// full pieces: callers take a short read for the end of the data.
+TEST_F(PackedData, StringsLongerThanTheStackStillFillEveryPiece) {
+    const std::vector<uint8_t> data(4u << 20, 0x5A);
+    const std::vector<uint8_t> packed =
+        archive_tools::EncodeLzw(data, {.clearWhenRatioDrops = false});
+    const int h = Open(WithHeader(2, static_cast<uint32_t>(data.size()), packed));
+    ASSERT_GE(h, 0);
+    std::vector<uint8_t> piece(32767);
+    size_t total = 0;
+    for (;;) {
+        const int got = PackRead(h, piece.data(), static_cast<uint16_t>(piece.size()));
+        ASSERT_GE(got, 0);
+        if (got == 0) break;
+        ASSERT_TRUE(static_cast<size_t>(got) == piece.size() || total + got == data.size())
+            << "a short piece of " << got << " bytes at " << total;
+        ASSERT_TRUE(
+            std::all_of(piece.begin(), piece.begin() + got, [](uint8_t b) { return b == 0x5A; }));
+        total += static_cast<size_t>(got);
+    }
+    EXPECT_EQ(total, data.size());
 }
 
 TEST_F(PackedData, AnUnknownMethodFailsAndLeavesTheSourceAtTheMethodByte) {
