@@ -116,6 +116,7 @@ struct GraphicsState {
     ScreenBands screenBands;
     bool flipEnabled = true;         // mirrored copies may be built
     bool sheetWorkAreaLent = false;  // a sheet load has lent the packed reader a work area
+    uint64_t sheetBuildBytes = 0;    // what the sheets loaded now cost once built, all together
 };
 extern GraphicsState Graphics;
 

@@ -21,6 +21,9 @@ namespace {
 // data (the real sheets' sprites are at most 384 x 187 pixels, the biggest sheet costs a few MB).
 constexpr uint64_t kMaxSheetBuildBytes = 64u * 1024 * 1024;
 constexpr int kMaxSpriteSide = 2048;
+// What every sheet loaded at one time may cost together. The scenes hold a few sheets of a few MB;
+// the limit keeps a script that loads many large sheets from taking the machine's memory.
+constexpr uint64_t kAllSheetsBuildBytes = 128u * 1024 * 1024;
 
 // What one sprite takes once SpriteBuild has made it, counting every bitmap at 32 bits a pixel
 // (as the platform layer stores them, masks too): the image and the mask, the direct form (its
@@ -104,6 +107,7 @@ SpriteSheet* SheetLoad(ResStream stream, bool mirrored) {
         cost += SpriteBuildBytes(sprite.width, sprite.height, mirrors);
     }
     if (total + cost > kMaxSheetBuildBytes) ok = false;
+    if (ok && Graphics.sheetBuildBytes + cost > kAllSheetsBuildBytes) ok = false;
 
     // Zeroed, so that sprites past the end of short packed data come out transparent.
     uint8_t* pixels = nullptr;
@@ -162,6 +166,8 @@ SpriteSheet* SheetLoad(ResStream stream, bool mirrored) {
         SheetFree(sheet);
         return nullptr;
     }
+    sheet->buildBytes = cost;
+    Graphics.sheetBuildBytes += cost;
     return sheet;
 }
 
@@ -187,6 +193,8 @@ Sprite* SheetSprite(const SpriteSheet* sheet, int number) {
 
 void SheetFree(SpriteSheet* sheet) {
     if (!sheet) return;
+    // A sheet loaded before the layer's last reset is not counted any more.
+    Graphics.sheetBuildBytes -= std::min(Graphics.sheetBuildBytes, sheet->buildBytes);
     FreeBlock(sheet->records, sheet->recordsLarge);
     bool large = sheet->sheetLarge;
     sheet->~SpriteSheet();

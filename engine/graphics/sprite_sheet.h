@@ -35,12 +35,14 @@ struct SpriteSheet {
     // could not hold them.
     bool recordsLarge = false;
     bool sheetLarge = false;
+    uint64_t buildBytes = 0;  // its share of the budget of all loaded sheets
 };
 
 // Loads the named sheet; null on failure. With `mirrored` (the frame scripts' mirror request) every
 // sprite also gets its mirrored pair, when the flip-enable flag is on. A sheet with a sprite wider
 // or taller than 2,048 pixels, or one whose bitmaps (mirrored pairs included) and pixels would
-// take more than 64 MB once built, is damaged and fails before anything is made.
+// take more than 64 MB once built, is damaged and fails before anything is made. All sheets loaded
+// at once may take 128 MB together; a load beyond that fails like a load without memory.
 SpriteSheet* SheetLoad(const char* name, bool mirrored = false);
 // The same from an open resource, which is left open.
 SpriteSheet* SheetLoad(ResStream stream, bool mirrored = false);

@@ -365,6 +365,24 @@ TEST_F(SheetCostTest, SheetsThatWouldBeTooBigOnceBuiltFail) {
     }
 }
 
+// Each sheet within its own limit, but not all of them together: the fifth 30 MB sheet is refused
+// until one of the others goes.
+TEST_F(SheetCostTest, AllLoadedSheetsTogetherStayWithinTheirBudget) {
+    ArchiveFolder folder({Declared("HALF.BMP", {{1024, 2048}})});
+    std::vector<SpriteSheet*> loaded;
+    for (int i = 0; i < 4; ++i) {
+        loaded.push_back(SheetLoad("HALF.BMP"));
+        ASSERT_NE(loaded.back(), nullptr) << "sheet " << i + 1;
+    }
+    EXPECT_EQ(SheetLoad("HALF.BMP"), nullptr);
+    SheetRelease(loaded.back());
+    loaded.pop_back();
+    SpriteSheet* again = SheetLoad("HALF.BMP");
+    EXPECT_NE(again, nullptr);
+    loaded.push_back(again);
+    for (SpriteSheet* sheet : loaded) SheetRelease(sheet);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, SpritesTest, ::testing::Bool(), graphics_test::PathName);
 
 }  // namespace
