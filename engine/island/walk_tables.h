@@ -99,8 +99,8 @@ int16_t WalkChoiceFor(std::span<const WalkChoice> choices, int16_t r);
 // waits for a leg that cannot come.
 const WalkLeg* WalkChooseLeg(const WalkRoute& route, int16_t spot);
 
-// What the walking step keeps between frames (one engine-wide record, owned by the walking step).
-// Headings and spots as above; -1 where a target heading is not set.
+// What the walking step keeps between frames (one engine-wide record, owned by the walking step;
+// its step delay is the clock's WalkStepDelay, which the scene tick runs down).
 struct WalkState {
     int16_t spot;
     int16_t heading;
@@ -112,8 +112,7 @@ struct WalkState {
     int16_t legEndHeading;
     int16_t legEndSpot;
     const WalkFrame* drawFrame;  // the frame to draw this step; null: none
-    uint16_t stepDelay;          // ticks until the next walking step (counted down per tick)
 };
 
-// A walking step draws at most once every this many scene ticks.
+// A walking step moves him on at most once every this many scene ticks (64 ms).
 constexpr uint16_t kWalkStepTicks = 4;
