@@ -1,6 +1,8 @@
 // Lookups over the story's fixed tables, and the placement rule between the scenes of one day.
 #include "engine/island/story_tables.h"
 
+#include "engine/base/random.h"
+
 namespace {
 
 // A scene that asks for `has` (and not for `lacks`, when that is set) cannot share a day whose
@@ -25,6 +27,9 @@ constexpr PlacementConflict kPlacementConflicts[] = {
     {kSceneLowerRight, kSceneUpperRight, kPlaceUpperLeft | kPlaceUpperRight},
 };
 
+// The closing and episode picks must always find their scene, whatever the day's length left.
+constexpr int16_t kUnlimitedBudget = 999;
+
 }  // namespace
 
 int AdsFileIndex(int number) {
@@ -41,4 +46,37 @@ int16_t SceneFitsPlacement(uint32_t flags, bool decided, uint8_t placement) {
         if ((placement & rule.conflicts) != 0) return 0;
     }
     return 1;
+}
+
+int16_t PickSceneFrom(ScenePickState& state, uint32_t kind, int16_t slot, int16_t budget) {
+    if (kind == kSceneMayClose) budget = kUnlimitedBudget;
+    if (kind == kPickEpisode) {
+        if (RandomWord() % 10 != 0) return 0;
+        state.episodeDue = state.storyDay;
+        budget = kUnlimitedBudget;
+    }
+    int32_t weights = 0;
+    for (int number = 1; number <= kSceneCount; ++number) {
+        const SceneEntry& entry = SceneTable[number];
+        state.marks[number] &= ~kSceneMarkCandidate;
+        bool candidate = false;
+        if (kind == kPickEpisode) {
+            candidate = entry.storyDay == state.episodeDue;
+        } else {
+            candidate = (entry.flags & kind) != 0 && entry.scene != 0 && entry.firstSlot <= slot &&
+                        slot < entry.endSlot && entry.storyDay == 0 && entry.length / 2 < budget &&
+                        SceneFitsPlacement(entry.flags, state.placementDecided, state.placement);
+        }
+        if (!candidate) continue;
+        state.marks[number] |= kSceneMarkCandidate;
+        weights += entry.weight;
+    }
+    if (weights == 0) return 0;
+    int32_t left = RandomWord() % weights + 1;
+    for (int number = 1; number <= kSceneCount; ++number) {
+        if ((state.marks[number] & kSceneMarkCandidate) == 0) continue;
+        left -= SceneTable[number].weight;
+        if (left <= 0) return static_cast<int16_t>(number);
+    }
+    return 0;
 }

@@ -191,3 +191,24 @@ inline constexpr uint8_t kPlaceLowerRight = 32;
 // 1 when a scene with these flags can share the day with the placement planned so far (always
 // when the plan is undecided), else 0. SceneFits is this over the island's current plan.
 int16_t SceneFitsPlacement(uint32_t flags, bool decided, uint8_t placement);
+
+// What a scene pick reads and changes besides the table: the story day and the episode due
+// ("NumDays" and "Introduction"), the island placement planned so far, and the planner's working
+// marks, one word per table entry. PickScene is this over the engine's story state.
+struct ScenePickState {
+    int8_t storyDay = 0;
+    int8_t episodeDue = 0;
+    bool placementDecided = false;
+    uint8_t placement = 0;
+    std::array<uint32_t, kSceneCount + 2> marks{};
+};
+
+// Picks a table entry by weight among the candidates of `kind` in island slot `slot` under
+// `budget`; 0 when there is none. An ordinary pick (kind one of the flags may-open, may-fill,
+// may-close) takes the ordinary scenes of that kind whose slots hold `slot`, whose half length is
+// below the budget and that fit the placement; the closing pick (may-close) has no budget. The
+// episode pick (kPickEpisode) comes up empty nine times in ten and otherwise makes the story
+// day's episode due and takes the entry of that day. Draws one random word per pick, and the
+// episode pick one more first. A pick that goes as far as the candidates leaves the candidate
+// mark on exactly them.
+int16_t PickSceneFrom(ScenePickState& state, uint32_t kind, int16_t slot, int16_t budget);

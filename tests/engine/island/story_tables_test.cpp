@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
+
+#include "engine/base/random.h"
 
 namespace {
 
@@ -219,6 +222,128 @@ TEST(SceneFits, ScenesAskingForTwoQuadrants) {
     for (const Case& c : cases)
         EXPECT_EQ(SceneFitsPlacement(c.flags, true, c.plan), c.fits)
             << std::hex << c.flags << " on plan " << int(c.plan);
+}
+
+TEST(PickScene, EpisodePickComesUpNineTimesInTenEmpty) {
+    RandomRestart();
+    ScenePickState state;
+    state.storyDay = 5;
+    int found = 0;
+    const int picks = 2000;
+    for (int pick = 0; pick < picks; ++pick) {
+        state.episodeDue = 3;
+        // Slot 0 and a placement no episode fits: the episode pick looks at the story day only.
+        state.placementDecided = true;
+        state.placement = kPlaceFixedA | kPlaceFixedB | kPlaceUpperLeft | kPlaceLowerRight;
+        const int16_t entry = PickSceneFrom(state, kPickEpisode, 0, 0);
+        if (entry == 0) {
+            ASSERT_EQ(state.episodeDue, 3) << pick;
+            continue;
+        }
+        ++found;
+        ASSERT_EQ(entry, 11) << pick;  // the one entry of story day 5, a night scene
+        ASSERT_EQ(state.episodeDue, 5) << pick;
+    }
+    EXPECT_GT(found, picks / 10 - picks / 30);
+    EXPECT_LT(found, picks / 10 + picks / 30);
+}
+
+// The entries an ordinary pick may return, worked out from the table here.
+std::set<int> Candidates(const ScenePickState& state, uint32_t kind, int slot, int budget) {
+    if (kind == kSceneMayClose) budget = 999;
+    std::set<int> found;
+    for (int number : OrdinaryCandidates(kind, slot)) {
+        const SceneEntry& entry = SceneTable[number];
+        if (entry.length / 2 >= budget) continue;
+        if (!SceneFitsPlacement(entry.flags, state.placementDecided, state.placement)) continue;
+        found.insert(number);
+    }
+    return found;
+}
+
+TEST(PickScene, OrdinaryPicksReturnEveryCandidateAndNothingElse) {
+    struct Case {
+        uint32_t kind;
+        int16_t slot;
+        int16_t budget;
+        bool decided;
+        uint8_t placement;
+    } cases[] = {
+        {kSceneMayOpen, 0, 300, false, 0},
+        {kSceneMayOpen, 12, 300, false, 0},  // night: the day-only scenes drop out
+        {kSceneMayFill, 5, 300, true, 0},
+        {kSceneMayFill, 15, 8, true, 0},  // half a length of 15 is 7, below 8
+        {kSceneMayFill, 3, 100, true, kPlaceFixedA | kPlaceLowerLeft},
+        {kSceneMayClose, 8, 0, false, 0},  // the closing pick knows no budget
+        {kSceneMayClose, 13, -40, true, kPlaceUpperRight},
+        {kSceneMayOpen | kSceneMayFill, 11, 300, true, kPlaceFixedB},
+    };
+    RandomRestart();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.kind << std::dec << " slot " << c.slot
+                                        << " budget " << c.budget);
+        ScenePickState state;
+        state.storyDay = 4;
+        state.episodeDue = 4;
+        state.placementDecided = c.decided;
+        state.placement = c.placement;
+        const std::set<int> expected = Candidates(state, c.kind, c.slot, c.budget);
+        ASSERT_GE(expected.size(), 2u);
+        std::map<int, int> returned;
+        for (int pick = 0; pick < 4000; ++pick) {
+            const int16_t entry = PickSceneFrom(state, c.kind, c.slot, c.budget);
+            ASSERT_NE(entry, 0);
+            ++returned[entry];
+        }
+        std::set<int> marked;
+        for (int number = 0; number < kSceneCount + 2; ++number)
+            if (state.marks[number] & kSceneMarkCandidate) marked.insert(number);
+        EXPECT_EQ(marked, expected);
+        std::set<int> seen;
+        for (const auto& [entry, count] : returned) seen.insert(entry);
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(state.episodeDue, 4);  // only the episode pick moves it
+    }
+}
+
+TEST(PickScene, WeightsSetTheOdds) {
+    // In the early morning's opening pick entry 1 weighs 30, the visitors 10, the stands 1.
+    RandomRestart();
+    ScenePickState state;
+    std::map<int, int> returned;
+    const std::set<int> candidates = Candidates(state, kSceneMayOpen, 0, 300);
+    int total = 0;
+    for (int number : candidates) total += SceneTable[number].weight;
+    const int picks = 20000;
+    for (int pick = 0; pick < picks; ++pick)
+        ++returned[PickSceneFrom(state, kSceneMayOpen, 0, 300)];
+    for (int number : {1, 5, 39}) {
+        const double expected = double(picks) * SceneTable[number].weight / total;
+        EXPECT_NEAR(returned[number], expected, expected / 3 + 10) << number;
+    }
+}
+
+TEST(PickScene, NoCandidateGivesNone) {
+    RandomRestart();
+    const uint16_t first = RandomWord();
+    struct Case {
+        uint32_t kind;
+        int16_t budget;
+    } cases[] = {{kSceneMayFill, 0}, {kSceneMayOpen, -5}, {kSceneMayFill, 2}, {0x100, 300}};
+    for (const Case& c : cases) {
+        RandomRestart();
+        ScenePickState state;
+        state.marks.fill(kSceneMarkCandidate | kSceneMarkQueued);
+        EXPECT_EQ(PickSceneFrom(state, c.kind, 4, c.budget), 0) << c.kind << " " << c.budget;
+        // Nothing drawn, every candidate mark gone, the queued marks kept.
+        EXPECT_EQ(RandomWord(), first);
+        for (int number = 1; number <= kSceneCount; ++number)
+            ASSERT_EQ(state.marks[number], kSceneMarkQueued) << number;
+    }
+    // Idle scenes are 5 long: a budget of 3 lets them in (5 / 2 = 2), one of 2 does not.
+    ScenePickState state;
+    const int16_t entry = PickSceneFrom(state, kSceneMayFill, 4, 3);
+    EXPECT_EQ(SceneTable[entry].script, kIdleScript);
 }
 
 }  // namespace
