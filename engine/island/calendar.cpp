@@ -41,8 +41,9 @@ int16_t IslandSlotAt(int16_t hour, int16_t minute, int16_t startTime) {
     int16_t startMinutes = 0;
     StartTimeHalfHour(startTime, &startHours, &startMinutes);
     const int16_t start = static_cast<int16_t>(startHours * 100 + startMinutes);
-    return static_cast<int16_t>((HalfHourSlot(now) - HalfHourSlot(start) + kIslandSlots) %
-                                kIslandSlots);
+    // Folded into 0 to 15 even for an hour that is no time of day, whose slot may be negative.
+    const int slot = (HalfHourSlot(now) - HalfHourSlot(start)) % kIslandSlots;
+    return static_cast<int16_t>(slot < 0 ? slot + kIslandSlots : slot);
 }
 
 int16_t IslandSlotNow() {

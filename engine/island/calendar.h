@@ -7,7 +7,8 @@
 #include "engine/base/settings.h"
 
 // The half-hour slot of a time written as hours x 100 + minutes, counted so that 9:00 is slot 0:
-// 9:30 is 1, 16:30 is 15, and 17:00 is 0 again (the island day is eight hours long).
+// 9:30 is 1, 16:30 is 15, and 17:00 is 0 again (the island day is eight hours long). Any value
+// gives -15 to 15; a negative result comes only from a value that is no time.
 int16_t HalfHourSlot(int16_t time);
 
 // The island slot, 0 to 15, at hour:minute for a day that begins at `startTime` ("StartTime"):

@@ -208,7 +208,8 @@ struct ScenePickState {
 // may-close) takes the ordinary scenes of that kind whose slots hold `slot`, whose half length is
 // below the budget and that fit the placement; the closing pick (may-close) has no budget. The
 // episode pick (kPickEpisode) comes up empty nine times in ten and otherwise makes the story
-// day's episode due and takes the entry of that day. Draws one random word per pick, and the
-// episode pick one more first. A pick that goes as far as the candidates leaves the candidate
-// mark on exactly them.
+// day's episode due and takes the entries of that story day, wherever the day and the island
+// stand. Draws one random word to choose when there are candidates, and the episode pick one
+// more before it. A pick that goes as far as the candidates leaves the candidate mark on exactly
+// them.
 int16_t PickSceneFrom(ScenePickState& state, uint32_t kind, int16_t slot, int16_t budget);

@@ -55,13 +55,13 @@ TEST(IslandSlot, EveryHalfHourOfTheDayFromEveryWholeStart) {
     }
 }
 
-TEST(IslandSlot, DamagedStartTimesStayInRange) {
-    const int16_t starts[] = {-1, -50, -2400, -32768, 32767, 2460, 9999, 75};
+TEST(IslandSlot, DamagedTimesStayInRange) {
+    const int16_t starts[] = {-1, -50, -2400, -32768, 32767, 2460, 9999, 75, 900};
     for (int16_t startTime : starts)
-        for (int16_t hour = 0; hour < 24; ++hour) {
+        for (int16_t hour = -30; hour < 400; ++hour) {
             const int16_t slot = IslandSlotAt(hour, 30, startTime);
-            EXPECT_GE(slot, 0) << startTime;
-            EXPECT_LT(slot, 16) << startTime;
+            ASSERT_GE(slot, 0) << startTime << " at " << hour;
+            ASSERT_LT(slot, 16) << startTime << " at " << hour;
         }
 }
 
