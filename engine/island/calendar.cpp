@@ -3,7 +3,7 @@
 
 #include <winapi.h>
 
-#include "engine/island/story_tables.h"
+#include "engine/base/random.h"
 
 namespace {
 
@@ -23,6 +23,37 @@ constexpr HolidayDates kHolidayDates[] = {
     {10, 29, 31, kHolidayAutumn}, {12, 23, 25, kHolidayMidwinter}, {12, 29, 31, kHolidayNewYear},
     {1, 1, 1, kHolidayNewYear},   {3, 15, 17, kHolidaySpring},
 };
+
+// A scene's placement demands as the island gathers them: a fixed position replaces what was
+// gathered, the quadrants add to it; a scene that asks nothing leaves an undecided plan undecided.
+void MergePlacement(ScenePickState& pick, uint32_t flags) {
+    if ((flags & kScenePlacementFlags) == 0) return;
+    if (!pick.placementDecided) {
+        pick.placementDecided = true;
+        pick.placement = 0;
+    }
+    if (flags & kSceneFixedA)
+        pick.placement = kPlaceFixedA;
+    else if (flags & kSceneFixedB)
+        pick.placement = kPlaceFixedB;
+    if (flags & kSceneUpperLeft) pick.placement |= kPlaceUpperLeft;
+    if (flags & kSceneUpperRight) pick.placement |= kPlaceUpperRight;
+    if (flags & kSceneLowerLeft) pick.placement |= kPlaceLowerLeft;
+    if (flags & kSceneLowerRight) pick.placement |= kPlaceLowerRight;
+}
+
+// Charges an entry to the day and merges its flags into the plan.
+void Apply(DayPlan& plan, int16_t entry, int16_t& budget) {
+    const SceneEntry& scene = SceneTable[entry];
+    budget = static_cast<int16_t>(budget - scene.length);
+    MergePlacement(plan.pick, scene.flags);
+    if (plan.mergedCount < static_cast<int16_t>(plan.merged.size()))
+        plan.merged[plan.mergedCount++] = scene.flags;
+}
+
+void Queue(DayPlan& plan, int16_t entry) {
+    plan.queue[plan.queued++] = entry;
+}
 
 }  // namespace
 
@@ -96,4 +127,85 @@ void CalendarAdvance(SettingsRecord& settings, CalendarDate today, bool& dayOver
     }
     episodeState = EpisodeState::None;
     dayOver = false;
+}
+
+int16_t RepeatCount(int16_t length, int16_t budget) {
+    int16_t count = 0;
+    do {
+        count = RandomChance(10, 20, 30, 20, 10, 0);
+    } while (count == 0 || (count != 1 && count * length > budget));
+    return count;
+}
+
+void BuildDayQueue(DayPlan& plan, int16_t slot, int16_t budget) {
+    plan.pick.placementDecided = false;
+    plan.pick.placement = 0;
+    plan.queue.fill(0);
+    plan.queued = 0;
+    plan.mergedCount = 0;
+    plan.episodeEntry = 0;
+
+    int16_t closing = 0;
+    int16_t episode = 0;
+    const int16_t found = PickSceneFrom(plan.pick, kPickEpisode, slot, 0);
+    if (found != 0 && found != plan.lastClosing && found != plan.lastEpisode) {
+        if (SceneTable[found].flags & kSceneMayClose)
+            closing = found;
+        else
+            episode = found;
+        plan.episodeEntry = found;
+    }
+    // The table offers at least two closing scenes that do not open a day in every slot (and
+    // the placement is still undecided), so this ends.
+    while (closing == 0 || closing == plan.lastClosing ||
+           (episode != 0 && (SceneTable[closing].flags & kSceneMayOpen) != 0))
+        closing = PickSceneFrom(plan.pick, kSceneMayClose, slot, 0);
+
+    Apply(plan, closing, budget);
+    plan.lastClosing = closing;
+    if (episode != 0) {
+        Apply(plan, episode, budget);
+        plan.lastEpisode = episode;
+    }
+    if (SceneTable[closing].storyDay == plan.pick.episodeDue ||
+        (episode != 0 && SceneTable[episode].storyDay == plan.pick.episodeDue))
+        plan.episodeState = EpisodeState::Planned;
+
+    if ((SceneTable[closing].flags & kSceneMayOpen) == 0) {
+        bool episodePlaced = false;
+        if (episode != 0 && (SceneTable[episode].flags & kSceneMayOpen) &&
+            RandomChance(50, 0) == 1) {
+            Queue(plan, episode);
+            episodePlaced = true;
+        } else {
+            // Every slot has opening scenes that ask nothing of the island, so this finds one;
+            // a day without it would simply start with its middle.
+            const int16_t opening = PickSceneFrom(plan.pick, kSceneMayOpen, slot, budget);
+            if (opening != 0) {
+                Apply(plan, opening, budget);
+                Queue(plan, opening);
+            }
+        }
+        while (budget != 0 && plan.queued < kQueueLimit) {
+            if (episode != 0 && !episodePlaced && RandomChance(5, 0) == 1) {
+                Queue(plan, episode);
+                episodePlaced = true;
+                continue;
+            }
+            const int16_t middle = PickSceneFrom(plan.pick, kSceneMayFill, slot, budget);
+            if (middle == 0) break;
+            const int16_t times = (SceneTable[middle].flags & kSceneRepeatable)
+                                      ? RepeatCount(SceneTable[middle].length, budget)
+                                      : int16_t{1};
+            for (int16_t time = 0; time < times && plan.queued < kQueueLimit; ++time) {
+                Queue(plan, middle);
+                Apply(plan, middle, budget);
+            }
+        }
+    }
+    Queue(plan, closing);
+    plan.queue[plan.queued] = 0;
+    plan.budgetLeft = budget;
+    for (int16_t index = 0; index < plan.queued; ++index)
+        plan.pick.marks[plan.queue[index]] |= kSceneMarkQueued;
 }

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
+#include "engine/base/random.h"
 #include "platform/kernel/host_clock.h"
 
 namespace {
@@ -241,6 +243,166 @@ TEST(CalendarAdvance, AWeekAndMoreOfDays) {
         }
     }
     EXPECT_EQ(days, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1, 2, 3}));
+}
+
+TEST(RepeatCount, NeverBeyondTheBudgetButOnceAlways) {
+    RandomRestart();
+    struct Case {
+        int16_t length;
+        int16_t budget;
+        int16_t most;
+    } cases[] = {
+        {60, 100, 1},  // two would need 120
+        {60, 120, 2}, {5, 12, 2}, {5, 300, 5}, {5, 4, 1}, {50, -10, 1},
+    };
+    for (const Case& c : cases) {
+        std::map<int, int> counts;
+        for (int draw = 0; draw < 2000; ++draw) ++counts[RepeatCount(c.length, c.budget)];
+        EXPECT_EQ(counts.begin()->first, 1) << c.length << " in " << c.budget;
+        EXPECT_EQ(counts.rbegin()->first, c.most) << c.length << " in " << c.budget;
+        EXPECT_EQ(int(counts.size()), c.most) << c.length << " in " << c.budget;
+    }
+}
+
+// Plans `days` island days in a row in `slot` on story day `storyDay` and checks what holds for
+// every day: a closing scene other than the day before's last, an opening scene first, middle
+// scenes between, the episode at most once, every entry marked, and the budget accounted for.
+void PlanDays(DayPlan& plan, int16_t slot, int days, int8_t storyDay, int16_t budget = kDayBudget) {
+    for (int day = 0; day < days; ++day) {
+        SCOPED_TRACE(testing::Message() << "day " << day << " slot " << slot);
+        const int16_t lastClosing = plan.lastClosing;
+        plan.pick.storyDay = storyDay;
+        plan.pick.episodeDue = storyDay;
+        plan.episodeState = EpisodeState::None;
+        plan.pick.marks.fill(0);
+        BuildDayQueue(plan, slot, budget);
+
+        ASSERT_GE(plan.queued, 1);
+        ASSERT_LE(plan.queued, kQueueLimit + 1);
+        ASSERT_EQ(plan.queue[plan.queued], 0);
+        const int16_t closing = plan.queue[plan.queued - 1];
+        const uint32_t closingFlags = SceneTable[closing].flags;
+        ASSERT_NE(closingFlags & kSceneMayClose, 0u);
+        EXPECT_NE(closing, lastClosing);
+        EXPECT_EQ(plan.lastClosing, closing);
+        // The episode that does not close the day fills it.
+        const int16_t filling = plan.episodeEntry != closing ? plan.episodeEntry : 0;
+        if (filling != 0) {
+            EXPECT_EQ(closingFlags & kSceneMayOpen, 0u);
+        }
+        if (closingFlags & kSceneMayOpen) {
+            EXPECT_EQ(plan.queued, 1);
+        }
+        if (plan.queued > 1 && plan.queue[0] != filling) {
+            EXPECT_NE(SceneTable[plan.queue[0]].flags & kSceneMayOpen, 0u);
+        }
+
+        int spent = SceneTable[closing].length + (filling ? SceneTable[filling].length : 0);
+        int fillingTimes = 0;
+        for (int index = 0; index < plan.queued; ++index) {
+            const int16_t entry = plan.queue[index];
+            EXPECT_NE(plan.pick.marks[entry] & kSceneMarkQueued, 0u);
+            if (entry == filling) {
+                ++fillingTimes;
+                continue;
+            }
+            if (index == plan.queued - 1) break;
+            spent += SceneTable[entry].length;
+            if (index > 0) {
+                EXPECT_NE(SceneTable[entry].flags & kSceneMayFill, 0u) << entry;
+            }
+            EXPECT_LE(SceneTable[entry].firstSlot, slot) << entry;
+            EXPECT_GT(SceneTable[entry].endSlot, slot) << entry;
+            EXPECT_EQ(SceneTable[entry].storyDay, 0) << entry;
+        }
+        EXPECT_LE(fillingTimes, 1);
+        EXPECT_EQ(spent, budget - plan.budgetLeft);
+        // A scene is picked only while half its length is left, so the day overruns by less than
+        // half of its longest scene.
+        EXPECT_GT(plan.budgetLeft, -53);
+        EXPECT_EQ(plan.mergedCount, plan.queued - fillingTimes + (filling ? 1 : 0));
+        if (plan.episodeEntry != 0) {
+            EXPECT_EQ(SceneTable[plan.episodeEntry].storyDay, storyDay);
+            EXPECT_EQ(plan.episodeState, EpisodeState::Planned);
+        } else {
+            EXPECT_EQ(plan.episodeState, EpisodeState::None);
+        }
+    }
+}
+
+TEST(DayQueue, DaysInEverySlot) {
+    RandomRestart();
+    for (int16_t slot = 0; slot < kIslandSlots; ++slot) {
+        DayPlan plan;
+        PlanDays(plan, slot, 40, 4);  // day 4's episode opens and closes a day
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(DayQueue, AnEpisodeThatFillsTheDayComesOnceUntilAnotherTakesItsPlace) {
+    RandomRestart();
+    DayPlan plan;
+    int episodeDays = 0;
+    for (int day = 0; day < 300; ++day) {
+        PlanDays(plan, 3, 1, 2);  // day 2's episode opens and fills, and does not close
+        if (HasFatalFailure()) return;
+        if (plan.episodeEntry != 0) {
+            EXPECT_EQ(plan.episodeEntry, 68);
+            EXPECT_EQ(plan.lastEpisode, 68);
+            ++episodeDays;
+        }
+    }
+    EXPECT_EQ(episodeDays, 1);
+}
+
+TEST(DayQueue, AFillingEpisodeIsPlacedOnceOrDropped) {
+    RandomRestart();
+    DayPlan plan;
+    int first = 0;
+    int later = 0;
+    int dropped = 0;
+    for (int day = 0; day < 600; ++day) {
+        plan.lastEpisode = 0;
+        PlanDays(plan, 9, 1, 6);  // day 6's episode (70) opens and fills
+        if (HasFatalFailure()) return;
+        if (plan.episodeEntry == 0) continue;
+        int at = -1;
+        for (int index = 0; index < plan.queued; ++index)
+            if (plan.queue[index] == 70) at = index;
+        if (at == 0)
+            ++first;
+        else if (at > 0)
+            ++later;
+        else
+            ++dropped;
+    }
+    EXPECT_GT(first, 0);
+    EXPECT_GT(later, 0);
+    EXPECT_GT(dropped, 0);
+}
+
+TEST(DayQueue, AClosingEpisodeThatOpensIsTheWholeDay) {
+    RandomRestart();
+    DayPlan plan;
+    int episodeDays = 0;
+    for (int day = 0; day < 200; ++day) {
+        PlanDays(plan, 1, 1, 3);  // day 3's episode (69) opens and closes
+        if (HasFatalFailure()) return;
+        if (plan.episodeEntry == 0) continue;
+        ++episodeDays;
+        EXPECT_EQ(plan.queued, 1);
+        EXPECT_EQ(plan.queue[0], 69);
+        plan.lastClosing = 0;  // let it come again
+    }
+    EXPECT_GT(episodeDays, 5);
+}
+
+TEST(DayQueue, NeverMoreThanTheLimitAndTheClosingScene) {
+    RandomRestart();
+    DayPlan plan;
+    PlanDays(plan, 5, 3, 1, 30000);
+    EXPECT_EQ(plan.queued, kQueueLimit + 1);
+    EXPECT_EQ(plan.queue[kQueueLimit + 1], 0);
 }
 
 }  // namespace
