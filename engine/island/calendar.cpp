@@ -1,4 +1,5 @@
-// The island's clock and calendar: slots, holidays and the story's daily advance.
+// The island's clock and calendar: slots, holidays, the story's daily advance and the planning
+// of a day's scenes.
 #include "engine/island/calendar.h"
 
 #include <winapi.h>
@@ -24,29 +25,11 @@ constexpr HolidayDates kHolidayDates[] = {
     {1, 1, 1, kHolidayNewYear},   {3, 15, 17, kHolidaySpring},
 };
 
-// A scene's placement demands as the island gathers them: a fixed position replaces what was
-// gathered, the quadrants add to it; a scene that asks nothing leaves an undecided plan undecided.
-void MergePlacement(ScenePickState& pick, uint32_t flags) {
-    if ((flags & kScenePlacementFlags) == 0) return;
-    if (!pick.placementDecided) {
-        pick.placementDecided = true;
-        pick.placement = 0;
-    }
-    if (flags & kSceneFixedA)
-        pick.placement = kPlaceFixedA;
-    else if (flags & kSceneFixedB)
-        pick.placement = kPlaceFixedB;
-    if (flags & kSceneUpperLeft) pick.placement |= kPlaceUpperLeft;
-    if (flags & kSceneUpperRight) pick.placement |= kPlaceUpperRight;
-    if (flags & kSceneLowerLeft) pick.placement |= kPlaceLowerLeft;
-    if (flags & kSceneLowerRight) pick.placement |= kPlaceLowerRight;
-}
-
 // Charges an entry to the day and merges its flags into the plan.
 void Apply(DayPlan& plan, int16_t entry, int16_t& budget) {
     const SceneEntry& scene = SceneTable[entry];
     budget = static_cast<int16_t>(budget - scene.length);
-    MergePlacement(plan.pick, scene.flags);
+    MergePlacement(plan.pick.placementDecided, plan.pick.placement, scene.flags);
     if (plan.mergedCount < static_cast<int16_t>(plan.merged.size()))
         plan.merged[plan.mergedCount++] = scene.flags;
 }

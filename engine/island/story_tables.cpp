@@ -38,6 +38,22 @@ int AdsFileIndex(int number) {
     return -1;
 }
 
+void MergePlacement(bool& decided, uint8_t& placement, uint32_t flags) {
+    if ((flags & kScenePlacementFlags) == 0) return;
+    if (!decided) {
+        decided = true;
+        placement = 0;
+    }
+    if (flags & kSceneFixedA)
+        placement = kPlaceFixedA;
+    else if (flags & kSceneFixedB)
+        placement = kPlaceFixedB;
+    if (flags & kSceneUpperLeft) placement |= kPlaceUpperLeft;
+    if (flags & kSceneUpperRight) placement |= kPlaceUpperRight;
+    if (flags & kSceneLowerLeft) placement |= kPlaceLowerLeft;
+    if (flags & kSceneLowerRight) placement |= kPlaceLowerRight;
+}
+
 int16_t SceneFitsPlacement(uint32_t flags, bool decided, uint8_t placement) {
     if (!decided) return 1;
     for (const PlacementConflict& rule : kPlacementConflicts) {

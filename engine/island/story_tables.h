@@ -192,6 +192,11 @@ inline constexpr uint8_t kPlaceLowerRight = 32;
 // when the plan is undecided), else 0. SceneFits is this over the island's current plan.
 int16_t SceneFitsPlacement(uint32_t flags, bool decided, uint8_t placement);
 
+// Gathers a scene's placement demands into the plan: a fixed position replaces what was gathered
+// (A before B when a scene names both), the quadrants add to it. A scene that asks nothing leaves
+// an undecided plan undecided; the first that asks something decides it.
+void MergePlacement(bool& decided, uint8_t& placement, uint32_t flags);
+
 // What a scene pick reads and changes besides the table: the story day and the episode due
 // ("NumDays" and "Introduction"), the island placement planned so far, and the planner's working
 // marks, one word per table entry. PickScene is this over the engine's story state.

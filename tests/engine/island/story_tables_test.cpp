@@ -224,6 +224,34 @@ TEST(SceneFits, ScenesAskingForTwoQuadrants) {
             << std::hex << c.flags << " on plan " << int(c.plan);
 }
 
+TEST(MergePlacement, FixedPositionsReplaceQuadrantsAdd) {
+    struct Case {
+        bool decided;
+        uint8_t placement;
+        uint32_t flags;
+        bool decidedAfter;
+        uint8_t placementAfter;
+    } cases[] = {
+        {false, 0, kSceneMayOpen | kSceneCalmWater, false, 0},  // asks nothing: still undecided
+        {false, 63, kSceneMayFill, false, 63},
+        {false, 63, kSceneUpperLeft, true, kPlaceUpperLeft},  // undecided counts as empty
+        {true, kPlaceUpperLeft, kSceneLowerRight, true, kPlaceUpperLeft | kPlaceLowerRight},
+        {true, kPlaceUpperLeft | kPlaceLowerLeft, kSceneFixedA, true, kPlaceFixedA},
+        {true, kPlaceFixedA, kSceneFixedB | kSceneLowerRight, true,
+         kPlaceFixedB | kPlaceLowerRight},
+        {true, kPlaceUpperRight, kSceneFixedA | kSceneFixedB, true, kPlaceFixedA},
+        {true, kPlaceFixedB, 0x101214, true, kPlaceFixedB},             // entry 79
+        {false, 0, 0x34605, true, kPlaceUpperLeft | kPlaceUpperRight},  // entry 13
+    };
+    for (const Case& c : cases) {
+        bool decided = c.decided;
+        uint8_t placement = c.placement;
+        MergePlacement(decided, placement, c.flags);
+        EXPECT_EQ(decided, c.decidedAfter) << std::hex << c.flags;
+        EXPECT_EQ(placement, c.placementAfter) << std::hex << c.flags;
+    }
+}
+
 TEST(PickScene, EpisodePickComesUpNineTimesInTenEmpty) {
     RandomRestart();
     ScenePickState state;
