@@ -180,7 +180,7 @@ int AdsFileIndex(int number);
 
 // The island's placement demands planned so far, as bits: 1 fixed position A, 2 fixed position B,
 // 4 upper left, 8 upper right, 16 lower left, 32 lower right. Before the first scene that asks
-// anything the plan is undecided, which is not the same as asking nothing.
+// anything the plan is undecided, and every scene fits it.
 inline constexpr uint8_t kPlaceFixedA = 1;
 inline constexpr uint8_t kPlaceFixedB = 2;
 inline constexpr uint8_t kPlaceUpperLeft = 4;
