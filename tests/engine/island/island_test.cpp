@@ -1,0 +1,456 @@
+// The island stage: the plan merged from scene flags, placement, the overlap rules of the redraw
+// in front of moving sprites, and the stage built and animated on surfaces from a small archive
+// made by our own packer.
+#include "engine/island/island.h"
+
+#include <gtest/gtest.h>
+#include <winapi.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/archive/resource_stream.h"
+#include "engine/base/base_state.h"
+#include "engine/base/clock.h"
+#include "engine/base/random.h"
+#include "engine/base/settings.h"
+#include "engine/graphics/graphics.h"
+#include "engine/scripts/ttm.h"
+#include "platform/kernel/host_clock.h"
+#include "support/temp_folder.h"
+#include "tools/archive_tools/archive_writer.h"
+#include "tools/archive_tools/chunk_builder.h"
+
+namespace {
+
+using archive_tools::ArchiveMember;
+
+// ---- Fixture archive --------------------------------------------------------------------------
+
+struct Solid {
+    int width, height;
+    uint8_t color;
+};
+
+void PutWord(std::vector<uint8_t>& out, int v) {
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>(v >> 8 & 0xFF));
+}
+
+int Even(int n) {
+    return n + (n & 1);
+}
+
+ArchiveMember SheetOf(const std::string& name, const std::vector<Solid>& sprites) {
+    std::vector<uint8_t> info, bin;
+    PutWord(info, static_cast<int>(sprites.size()));
+    for (const Solid& s : sprites) PutWord(info, s.width);
+    for (const Solid& s : sprites) PutWord(info, s.height);
+    for (const Solid& s : sprites)
+        bin.insert(bin.end(), static_cast<size_t>(s.width / 2 * s.height),
+                   static_cast<uint8_t>(s.color << 4 | s.color));
+    return ArchiveMember{name, archive_tools::BuildChunks({archive_tools::Container(
+                                   "BMP:", {archive_tools::Leaf("INF:", info),
+                                            archive_tools::PackedLeaf("BIN:", 2, bin)})})};
+}
+
+ArchiveMember ScreenOf(const std::string& name, uint8_t color) {
+    std::vector<uint8_t> dim;
+    PutWord(dim, kSceneWidth);
+    PutWord(dim, kSceneHeight);
+    std::vector<uint8_t> bin(kSceneWidth / 2 * kSceneHeight,
+                             static_cast<uint8_t>(color << 4 | color));
+    return ArchiveMember{name, archive_tools::BuildChunks({archive_tools::Container(
+                                   "SCR:", {archive_tools::Leaf("DIM:", dim),
+                                            archive_tools::PackedLeaf("BIN:", 2, bin)})})};
+}
+
+// Colours of the fixture's scenery.
+constexpr uint8_t kIslandColor = 2, kShoreColor = 6, kIsletColor = 10, kCrownColor = 4,
+                  kTrunkColor = 14, kForeColor = 7, kCloudColor = 13, kWaveColor = 9;
+// Breaker sprites: the phase shows in the colour (first sprite + phase).
+constexpr uint8_t kBreakerPhaseColor[3] = {11, 12, 3};
+constexpr uint8_t kRaftColor[5] = {1, 3, 4, 8, 12};
+constexpr uint8_t kHolidayColor[4] = {12, 3, 8, 1};  // by sprite number
+constexpr uint8_t kOceanColor[3] = {1, 3, 9};
+constexpr uint8_t kNightColor = 8;
+
+std::vector<Solid> ScenerySprites() {
+    std::vector<Solid> sprites(42, Solid{8, 4, kWaveColor});
+    auto sized = [](const IslandElement& e, uint8_t color) { return Solid{Even(e.w), e.h, color}; };
+    sprites[0] = sized(kIslandBody, kIslandColor);
+    sprites[1] = sized(kExtraShore, kShoreColor);
+    sprites[2] = sized(kIslet, kIsletColor);
+    for (const auto& variant : kBreakers)
+        for (const IslandElement& breaker : variant)
+            if (breaker.sprite >= 0)
+                for (int phase = 0; phase < 3; phase++)
+                    sprites[breaker.sprite + phase] = sized(breaker, kBreakerPhaseColor[phase]);
+    sprites[12] = sized(kPalmCrown, kCrownColor);
+    sprites[13] = sized(kPalmTrunk, kTrunkColor);
+    sprites[14] = sized(kForeShore, kForeColor);
+    sprites[15] = Solid{16, 6, kCloudColor};
+    sprites[16] = Solid{24, 8, kCloudColor};
+    sprites[17] = Solid{32, 10, kCloudColor};
+    return sprites;
+}
+
+std::vector<ArchiveMember> IslandMembers() {
+    std::vector<Solid> rafts, holidays;
+    for (uint8_t color : kRaftColor) rafts.push_back(Solid{16, 8, color});
+    for (uint8_t color : kHolidayColor) holidays.push_back(Solid{16, 8, color});
+    return {SheetOf("BACKGRND.BMP", ScenerySprites()), SheetOf("MRAFT.BMP", rafts),
+            SheetOf("HOLIDAY.BMP", holidays),          ScreenOf("OCEAN00.SCR", kOceanColor[0]),
+            ScreenOf("OCEAN01.SCR", kOceanColor[1]),   ScreenOf("OCEAN02.SCR", kOceanColor[2]),
+            ScreenOf("NIGHT.SCR", kNightColor)};
+}
+
+uint32_t Rgb(int r, int g, int b) {
+    return static_cast<uint32_t>(r << 16 | g << 8 | b);
+}
+
+uint32_t BuiltIn(int value) {
+    static const uint32_t kColors[16] = {
+        Rgb(0, 0, 0),       Rgb(0, 0, 128),   Rgb(0, 128, 0),   Rgb(0, 128, 128),
+        Rgb(128, 0, 0),     Rgb(128, 0, 128), Rgb(128, 64, 0),  Rgb(192, 192, 192),
+        Rgb(128, 128, 128), Rgb(0, 0, 255),   Rgb(0, 255, 0),   Rgb(0, 255, 255),
+        Rgb(255, 0, 0),     Rgb(255, 0, 255), Rgb(255, 255, 0), Rgb(255, 255, 255),
+    };
+    return kColors[value & 15];
+}
+
+// Surfaces open, an update pool, every layer the island uses reset, no archive.
+class IslandTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetBaseState();
+        ResetDrawState();
+        ResetTtmState();
+        ResetIslandState();
+        platform::ClockSetVirtual(true);
+        ASSERT_TRUE(SurfacesOpen(2));
+        ASSERT_TRUE(UpdatePoolInit(100));
+        Draw.source = Surface::Background;
+        Draw.target = Surface::Composite;
+    }
+    void TearDown() override {
+        ResetIslandState();
+        ResetDrawState();
+        ResetTtmState();
+        ResetBaseState();
+    }
+
+    // The colour value a surface pixel shows, or -1 for none of the built-in colours.
+    static int ColorAt(Surface surface, int x, int y) {
+        COLORREF c = GetPixel(SurfaceDC(surface), x, y);
+        uint32_t rgb = Rgb(GetRValue(c), GetGValue(c), GetBValue(c));
+        for (int value = 0; value < 16; value++)
+            if (BuiltIn(value) == rgb) return value;
+        return -1;
+    }
+    static void Fill(Surface surface, uint8_t color) {
+        Surface target = Draw.target;
+        Draw.target = surface;
+        Draw.colors.background = color;
+        DrawRect(0, 0, kSceneWidth, kSceneHeight);
+        Draw.target = target;
+    }
+};
+
+// The same with the fixture archive current and the sheets loaded.
+class IslandStageTest : public IslandTest {
+  protected:
+    void SetUp() override {
+        IslandTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(archive_tools::WriteArchive(folder_.path().string(), IslandMembers(), &error))
+            << error;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_.path());
+        ResetArchiveState();
+        ASSERT_EQ(IslandSetUp(), 1);
+    }
+    void TearDown() override {
+        IslandTest::TearDown();
+        ResetArchiveState();
+        std::filesystem::current_path(previous_);
+    }
+
+    // Plans a day of the given scene flags and builds it.
+    void BuildDay(std::vector<uint32_t> flags) {
+        IslandPlanReset();
+        for (uint32_t f : flags) IslandPlanMerge(f);
+        IslandBuild();
+    }
+
+    test_support::TempFolder folder_{"island-archive"};
+    std::filesystem::path previous_;
+};
+
+// ---- The plan ---------------------------------------------------------------------------------
+
+TEST(IslandPlan, MergesSceneFlagsInOrder) {
+    struct Case {
+        std::vector<uint32_t> scenes;
+        int16_t placement, variant;
+        IslandLocation location;
+        bool calm, raft, holiday;
+    };
+    const Case cases[] = {
+        {{}, kPlaceUndecided, kVariantUndecided, IslandLocation::Island, false, true, true},
+        {{0x3}, kPlaceUndecided, kVariantUndecided, IslandLocation::Island, false, true, true},
+        {{0x10000}, 4, kVariantUndecided, IslandLocation::Island, false, true, true},
+        {{0x10000, 0x80000}, 4 | 32, kVariantUndecided, IslandLocation::Island, false, true, true},
+        // A fixed position replaces what was gathered; later quadrants add to it.
+        {{0x30000, 0x200000}, 1, kVariantUndecided, IslandLocation::Island, false, true, true},
+        {{0x200000, 0x80000}, 1 | 32, kVariantUndecided, IslandLocation::Island, false, true, true},
+        {{0x100000 | 0x40000},
+         2 | 16,
+         kVariantUndecided,
+         IslandLocation::Island,
+         false,
+         true,
+         true},
+        {{0x300000}, 1, kVariantUndecided, IslandLocation::Island, false, true, true},
+        {{0x81204}, 32, 0, IslandLocation::Island, true, true, true},
+        {{0x800}, kPlaceUndecided, kVariantUndecided, IslandLocation::Night, false, true, true},
+        {{0x800, 0x2000},
+         kPlaceUndecided,
+         kVariantUndecided,
+         IslandLocation::None,
+         false,
+         true,
+         true},
+        {{0x2800}, kPlaceUndecided, kVariantUndecided, IslandLocation::None, false, true, true},
+        {{0x4000, 0x10},
+         kPlaceUndecided,
+         kVariantUndecided,
+         IslandLocation::Island,
+         false,
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        IslandPlanReset();
+        for (uint32_t f : c.scenes) IslandPlanMerge(f);
+        const IslandPlan& plan = Island.plan;
+        SCOPED_TRACE(::testing::Message()
+                     << "first flags 0x" << std::hex << (c.scenes.empty() ? 0 : c.scenes[0]));
+        EXPECT_EQ(plan.placement, c.placement);
+        EXPECT_EQ(plan.variant, c.variant);
+        EXPECT_EQ(plan.location, c.location);
+        EXPECT_EQ(plan.calm, c.calm);
+        EXPECT_EQ(plan.raftShown, c.raft);
+        EXPECT_EQ(plan.holidayAllowed, c.holiday);
+    }
+    ResetIslandState();
+}
+
+TEST(IslandPlan, ResetForgetsTheLastDay) {
+    for (uint32_t f : {0x200000u, 0x200u, 0x2000u, 0x1000u, 0x4000u, 0x10u}) IslandPlanMerge(f);
+    IslandPlanReset();
+    EXPECT_EQ(Island.plan.placement, kPlaceUndecided);
+    EXPECT_EQ(Island.plan.variant, kVariantUndecided);
+    EXPECT_EQ(Island.plan.location, IslandLocation::Island);
+    EXPECT_FALSE(Island.plan.calm);
+    EXPECT_TRUE(Island.plan.raftShown);
+    EXPECT_TRUE(Island.plan.holidayAllowed);
+    ResetIslandState();
+}
+
+// ---- Placement --------------------------------------------------------------------------------
+
+TEST(IslandPlacement, FixedPositionsDrawNoRandomWord) {
+    struct Case {
+        std::vector<uint32_t> scenes;
+        int16_t x, y;
+    };
+    const Case cases[] = {
+        {{kSceneFixedA}, 17, 309},
+        {{kSceneFixedA, kSceneLowerRight}, 17, 309},
+        {{kSceneFixedB}, 289, 299},
+    };
+    for (const Case& c : cases) {
+        RandomRestart();
+        IslandPlanReset();
+        for (uint32_t f : c.scenes) IslandPlanMerge(f);
+        Island.plan.variant = 1;
+        IslandPlace();
+        EXPECT_EQ(Island.dx, c.x - 289);
+        EXPECT_EQ(Island.dy, c.y - 279);
+        uint16_t next = RandomWord();
+        RandomRestart();
+        EXPECT_EQ(next, RandomWord()) << "a fixed position drew a random word";
+    }
+    // Both fixed bits (set directly): position B wins.
+    Island.plan.placement = kPlaceFixedA | kPlaceFixedB;
+    IslandPlace();
+    EXPECT_EQ(Island.dx, 0);
+    EXPECT_EQ(Island.dy, 20);
+    ResetIslandState();
+}
+
+TEST(IslandPlacement, QuadrantDemandsNarrowTheRandomRange) {
+    struct Case {
+        int16_t placement, variant;
+        int baseX, rangeX, baseY, rangeY;
+    };
+    const Case cases[] = {
+        {kPlaceUndecided, 0, 67, 226, 255, 129},
+        {0, 0, 67, 226, 255, 129},
+        {4, 0, 67, 113, 255, 64},
+        {8, 0, 180, 113, 255, 64},
+        {16, 0, 67, 113, 319, 64},
+        {32, 0, 180, 113, 319, 64},
+        {4 | 8, 0, 67, 226, 255, 64},
+        {16 | 32, 0, 67, 226, 319, 64},
+        {4 | 16, 0, 67, 113, 255, 129},
+        {8 | 32, 0, 180, 113, 255, 129},
+        {4 | 32, 0, 67, 113, 255, 64},
+        {kPlaceUndecided, 1, 168, 111, 255, 59},
+        {32, 1, 223, 55, 284, 29},
+        {4 | 8 | 16 | 32, 1, 168, 111, 255, 59},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "demands " << c.placement << " variant " << c.variant);
+        for (int round = 0; round < 3; round++) {
+            RandomRestart();
+            for (int skip = 0; skip < round * 7; skip++) RandomWord();
+            Island.plan.placement = c.placement;
+            Island.plan.variant = c.variant;
+            IslandPlace();
+            RandomRestart();
+            for (int skip = 0; skip < round * 7; skip++) RandomWord();
+            int x = c.baseX + RandomWord() % c.rangeX;
+            int y = c.baseY + RandomWord() % c.rangeY;
+            EXPECT_EQ(Island.dx, x - 289);
+            EXPECT_EQ(Island.dy, y - 279);
+        }
+    }
+    ResetIslandState();
+}
+
+TEST_F(IslandTest, FrameScriptOffsetFollowsTheIsland) {
+    IslandPlanMerge(kSceneFixedA);
+    IslandPlace();
+    IslandFrameScriptOffset(false);
+    EXPECT_EQ(Ttm.islandX, -271);
+    EXPECT_EQ(Ttm.islandY, 30);
+    IslandFrameScriptOffset(true);
+    EXPECT_EQ(Ttm.islandX, 1);
+    EXPECT_EQ(Ttm.islandY, 30);
+    IslandPlanMerge(kSceneNoIsland);
+    IslandFrameScriptOffset(true);
+    EXPECT_EQ(Ttm.islandX, 0);
+    EXPECT_EQ(Ttm.islandY, 0);
+}
+
+TEST(IslandFrameRate, FigureIsTenTimesFramesPerSecond) {
+    struct Case {
+        uint32_t frames, first, now, figure;
+    };
+    const Case cases[] = {
+        {0, 0, 1000, 0},
+        {5, 100, 100, 0},
+        {10, 0, 1000, 100},
+        {11, 0, 1000, 110},
+        {30, 500, 1500, 300},
+        {1, 0, 2000, 5},
+        {11, 0xFFFFFF00u, 1000 - 256, 110},  // across the clock's wrap
+    };
+    for (const Case& c : cases) {
+        Island.frames = c.frames;
+        Island.firstFrameMs = c.first;
+        EXPECT_EQ(IslandFrameRateFigure(c.now), c.figure) << c.frames << " frames";
+    }
+    ResetIslandState();
+}
+
+// ---- Overlap rules ----------------------------------------------------------------------------
+
+TEST(IslandOverlap, RightAndBottomEdgesTouchTheElement) {
+    struct Case {
+        int x, y, w, h;
+        bool meets;
+    };
+    // Element (100, 50, 20, 10).
+    const Case cases[] = {
+        {90, 55, 10, 2, true},    // right edge on the element's left edge
+        {89, 55, 10, 2, false},   // one short
+        {119, 55, 10, 2, true},   // last column of the element
+        {120, 55, 10, 2, false},  // right of it
+        {105, 40, 2, 10, true},   // bottom edge on the element's top edge
+        {105, 39, 2, 10, false}, {105, 59, 2, 3, true},
+        {105, 60, 2, 3, false},  {95, 45, 40, 30, true},  // around it
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IslandMeets(c.x, c.y, c.w, c.h, 100, 50, 20, 10), c.meets)
+            << c.x << "," << c.y << " " << c.w << "x" << c.h;
+}
+
+TEST_F(IslandStageTest, RecoverRedrawsOnlyTheElementsInFrontInsideTheSprite) {
+    struct Case {
+        const char* what;
+        int variant, dx, dy;
+        int x, y, w, h;
+        bool sea;
+        int color;  // what the sprite's rectangle shows afterwards (0: nothing redrawn)
+    };
+    const Case cases[] = {
+        {"sea sprite on the island", 0, 0, 0, 300, 290, 8, 4, true, kIslandColor},
+        {"islander on the island", 0, 0, 0, 300, 290, 8, 4, false, 0},
+        {"islander before the trunk", 0, 0, 0, 446, 200, 8, 4, false, kTrunkColor},
+        {"islander's feet at the trunk foot", 0, 0, 0, 446, 289, 8, 4, false, 0},
+        {"islander just above the trunk foot", 0, 0, 0, 446, 288, 8, 4, false, kTrunkColor},
+        {"cloud before the crown", 0, 0, 0, 380, 130, 8, 4, true, kCrownColor},
+        {"sea sprite under the fore shore", 0, 0, 0, 400, 310, 8, 4, true, kForeColor},
+        {"body above a breaker, bottom row clear", 0, 0, 0, 272, 300, 8, 4, true, 0},
+        {"bottom row on breaker 1", 0, 0, 0, 272, 303, 8, 4, true, kBreakerPhaseColor[1]},
+        {"islet of variant 1", 1, 0, 0, 160, 335, 8, 4, true, kIsletColor},
+        {"islet absent in variant 0", 0, 0, 0, 160, 335, 8, 4, true, 0},
+        {"extra shore of variant 1", 1, 0, 0, 520, 335, 8, 4, true, kShoreColor},
+        {"breaker 4 of variant 1", 1, 0, 0, 132, 340, 8, 4, true, kBreakerPhaseColor[1]},
+        {"island moved to position A", 0, -272, 30, 30, 320, 8, 4, true, kIslandColor},
+        {"default island place after the move", 0, -272, 30, 300, 290, 8, 4, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fill(Surface::Composite, 0);
+        Island.plan.variant = static_cast<int16_t>(c.variant);
+        Island.dx = static_cast<int16_t>(c.dx);
+        Island.dy = static_cast<int16_t>(c.dy);
+        Island.phases[0] = Island.phases[1] = Island.phases[2] = 1;
+        Draw.clip = ClipRectangle{10, 20, 600, 400, true};
+        Sprite sprite;
+        sprite.width = static_cast<int16_t>(c.w);
+        sprite.height = static_cast<int16_t>(c.h);
+        IslandRecover(&sprite, c.x, c.y, c.sea);
+        EXPECT_EQ(ColorAt(Surface::Composite, c.x, c.y + c.h - 1), c.color);
+        EXPECT_EQ(ColorAt(Surface::Composite, c.x + c.w - 1, c.y + c.h - 1), c.color);
+        // Nothing outside the sprite's rectangle.
+        EXPECT_EQ(ColorAt(Surface::Composite, c.x - 1, c.y + c.h - 1), 0);
+        EXPECT_EQ(ColorAt(Surface::Composite, c.x + c.w, c.y), 0);
+        EXPECT_EQ(ColorAt(Surface::Composite, c.x, c.y + c.h), 0);
+        EXPECT_EQ(Draw.clip.left, 10);
+        EXPECT_EQ(Draw.clip.bottom, 400);
+        EXPECT_TRUE(Draw.clip.on);
+    }
+}
+
+TEST_F(IslandStageTest, RecoverDrawsTheForeShoreOverTheIsland) {
+    // A sea sprite reaching down over the island body and the fore shore: the shore is drawn
+    // after the island, so it stands in front; the sea above the island stays as it was.
+    Fill(Surface::Composite, 0);
+    Island.plan.variant = 0;
+    Sprite sprite;
+    sprite.width = 40;
+    sprite.height = 20;
+    IslandRecover(&sprite, 380, 270, true);
+    EXPECT_EQ(ColorAt(Surface::Composite, 385, 285), kIslandColor);
+    EXPECT_EQ(ColorAt(Surface::Composite, 400, 285), kForeColor);
+    EXPECT_EQ(ColorAt(Surface::Composite, 385, 272), 0);
+}
+
+}  // namespace
