@@ -492,8 +492,14 @@ void IslandBuild() {
 
 void IslandAnimate(bool full) {
     uint32_t now = timeGetTime();
-    if (Island.frames == 0) Island.firstFrameMs = now;
-    Island.frames++;
+    // Counting the frames after the first one over the time since it gives the true rate from the
+    // second frame on (counting the first as well would double the figure of the second frame).
+    if (!Island.frameClockStarted) {
+        Island.frameClockStarted = true;
+        Island.firstFrameMs = now;
+    } else {
+        Island.frames++;
+    }
     if (Island.plan.location == IslandLocation::None) return;
 
     Surface source = Draw.source, target = Draw.target;

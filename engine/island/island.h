@@ -144,7 +144,8 @@ struct IslandState {
     int16_t waveCaps[kWaveKinds] = {};
     IslandWave waves[kWaveSlots];
 
-    // The frame-rate figure: frames animated since the first one, and when that was.
+    // The frame-rate figure: frames animated after the first one, and when the first one was.
+    bool frameClockStarted = false;
     uint32_t frames = 0;
     uint32_t firstFrameMs = 0;
 };
@@ -184,5 +185,6 @@ void IslandRecover(const Sprite* sprite, int x, int y, bool sea);
 // Whether a rectangle meets an element rectangle by the island's overlap rule (the right and
 // bottom edges of the first touch the second).
 bool IslandMeets(int x, int y, int w, int h, int px, int py, int pw, int ph);
-// The frame-rate figure: frames x 10000 / ms since the first frame (ten times frames per second).
+// The frame-rate figure: frames x 10000 / ms since the first frame (ten times frames per second),
+// 0 before a millisecond has passed.
 uint32_t IslandFrameRateFigure(uint32_t nowMs);

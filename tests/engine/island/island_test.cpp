@@ -74,7 +74,7 @@ constexpr uint8_t kIslandColor = 2, kShoreColor = 6, kIsletColor = 10, kCrownCol
 constexpr uint8_t kBreakerPhaseColor[3] = {11, 12, 3};
 constexpr uint8_t kRaftColor[5] = {1, 3, 4, 8, 12};
 constexpr uint8_t kHolidayColor[4] = {12, 3, 8, 1};  // by sprite number
-constexpr uint8_t kOceanColor[3] = {1, 3, 9};
+constexpr uint8_t kOceanColor[3] = {1, 3, 4};
 constexpr uint8_t kNightColor = 8;
 
 std::vector<Solid> ScenerySprites() {
@@ -451,6 +451,390 @@ TEST_F(IslandStageTest, RecoverDrawsTheForeShoreOverTheIsland) {
     EXPECT_EQ(ColorAt(Surface::Composite, 385, 285), kIslandColor);
     EXPECT_EQ(ColorAt(Surface::Composite, 400, 285), kForeColor);
     EXPECT_EQ(ColorAt(Surface::Composite, 385, 272), 0);
+}
+
+// ---- Set-up -----------------------------------------------------------------------------------
+
+TEST_F(IslandTest, SetUpNeedsBothSceneryAndRaftSheets) {
+    test_support::TempFolder folder("island-partial");
+    std::vector<ArchiveMember> members = IslandMembers();
+    members.erase(members.begin() + 1);  // no "MRAFT.BMP"
+    std::string error;
+    ASSERT_TRUE(archive_tools::WriteArchive(folder.path().string(), members, &error)) << error;
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    ResetArchiveState();
+    EXPECT_EQ(IslandSetUp(), 0);
+    EXPECT_NE(Island.scenery, nullptr);
+    EXPECT_EQ(Island.raft, nullptr);
+    EXPECT_EQ(Island.holiday, nullptr) << "no holiday, so no decoration sheet";
+    IslandRelease();
+    EXPECT_EQ(Island.scenery, nullptr);
+    ResetArchiveState();
+    std::filesystem::current_path(previous);
+}
+
+// ---- Building the stage -----------------------------------------------------------------------
+
+TEST_F(IslandStageTest, NoIslandDayIsFlatColourFiveAndNeverAnimates) {
+    BuildDay({0x3, kSceneNoIsland, kSceneFixedA});
+    EXPECT_EQ(Ttm.islandX, 0);
+    EXPECT_EQ(Ttm.islandY, 0);
+    const std::array<std::array<int, 2>, 6> points = {
+        {{0, 0}, {639, 479}, {300, 290}, {450, 200}, {30, 320}, {400, 100}}};
+    for (auto [x, y] : points) {
+        EXPECT_EQ(ColorAt(Surface::Background, x, y), 5) << x << "," << y;
+        EXPECT_EQ(ColorAt(Surface::Composite, x, y), 5) << x << "," << y;
+    }
+    int16_t phases[3] = {Island.phases[0], Island.phases[1], Island.phases[2]};
+    for (int frame = 0; frame < 100; frame++) {
+        BreakerDelay = 0;
+        WaveDelay = 0;
+        platform::ClockAdvance(10);
+        IslandAnimate(false);
+        IslandHolidayRedraw(false);
+        FlushFrameUpdates();
+    }
+    EXPECT_EQ(phases[0], Island.phases[0]);
+    EXPECT_EQ(phases[1], Island.phases[1]);
+    EXPECT_EQ(phases[2], Island.phases[2]);
+    for (const IslandWave& wave : Island.waves) EXPECT_EQ(wave.kind, 0);
+    for (auto [x, y] : points) EXPECT_EQ(ColorAt(Surface::Composite, x, y), 5) << x << "," << y;
+}
+
+TEST_F(IslandStageTest, FixedPositionADrawsTheIslandThere) {
+    Settings.clouds = 0;
+    BuildDay({kSceneFixedA | kSceneVariantPlain});
+    EXPECT_EQ(Island.dx, -272);
+    EXPECT_EQ(Island.dy, 30);
+    EXPECT_EQ(Ttm.islandX, -271);
+    for (Surface surface : {Surface::Background, Surface::Composite}) {
+        EXPECT_EQ(ColorAt(surface, 22, 314), kIslandColor);
+        EXPECT_EQ(ColorAt(surface, 100, 320), kIslandColor);
+        EXPECT_NE(ColorAt(surface, 300, 290), kIslandColor) << "nothing at the default place";
+        EXPECT_EQ(ColorAt(surface, 443 - 272 + 1, 250), kTrunkColor);
+    }
+}
+
+TEST_F(IslandStageTest, SkyFollowsSlotLocationAndBackgroundSetting) {
+    struct Case {
+        int16_t slot;
+        uint32_t flags;
+        int16_t background;
+        int color;  // -1: the ocean chosen by the first random word
+    };
+    const Case cases[] = {
+        {0, 0, 1, -1},
+        {11, 0, 1, -1},
+        {12, 0, 1, kNightColor},
+        {15, 0, 1, kNightColor},
+        {0, kSceneNight, 1, kNightColor},
+        {5, 0, 0, 5},
+        {13, kSceneNight, 0, 5},
+    };
+    Settings.clouds = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "slot " << c.slot << " flags 0x" << std::hex << c.flags
+                                          << " background " << c.background);
+        Settings.background = c.background;
+        Island.slot = c.slot;
+        RandomRestart();
+        int expected = c.color >= 0 ? c.color : kOceanColor[RandomWord() % 3];
+        RandomRestart();
+        BuildDay({c.flags | kSceneFixedB});
+        EXPECT_EQ(ColorAt(Surface::Background, 2, 470), expected);
+        EXPECT_EQ(ColorAt(Surface::Composite, 2, 470), expected);
+        EXPECT_EQ(ColorAt(Surface::Composite, 300, 310), kIslandColor) << "the island is drawn";
+        FlushFrameUpdates();
+    }
+}
+
+TEST_F(IslandStageTest, RaftStageFollowsTheStoryDay) {
+    struct Case {
+        int8_t numDays;
+        uint32_t flags;
+        int color;
+    };
+    const Case cases[] = {
+        {0, 0, kRaftColor[0]},  {1, 0, kRaftColor[0]},  {2, 0, kRaftColor[0]},
+        {3, 0, kRaftColor[1]},  {5, 0, kRaftColor[3]},  {6, 0, kRaftColor[4]},
+        {11, 0, kRaftColor[4]}, {-4, 0, kRaftColor[0]}, {6, kSceneNoRaft, -1},
+    };
+    Settings.clouds = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "day " << int{c.numDays} << " flags " << c.flags);
+        Settings.numDays = c.numDays;
+        BuildDay({c.flags | kSceneFixedB | kSceneVariantPlain});
+        int sea = ColorAt(Surface::Background, 2, 470);
+        int expected = c.color >= 0 ? c.color : sea;
+        EXPECT_EQ(ColorAt(Surface::Background, 515, 266 + 20 + 1), expected);
+        EXPECT_EQ(ColorAt(Surface::Composite, 515, 266 + 20 + 1), expected);
+        FlushFrameUpdates();
+    }
+}
+
+TEST_F(IslandStageTest, HolidayDecorationIsLoadedWhenFirstNeededAndDrawnWhenAllowed) {
+    Settings.clouds = 0;
+    EXPECT_EQ(Island.holiday, nullptr);
+    struct Case {
+        int16_t holiday;
+        uint32_t flags;
+        int x, y, color;
+    };
+    const Case cases[] = {
+        {1, 0, 411, 298, kHolidayColor[0]},         {2, 0, 405, 267, kHolidayColor[2]},
+        {3, 0, 362, 155, kHolidayColor[3]},         {4, 0, 334, 286, kHolidayColor[1]},
+        {1, kSceneNoHoliday, 411, 298, kForeColor}, {0, 0, 411, 298, kForeColor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "holiday " << c.holiday << " flags " << c.flags);
+        Island.holidayNumber = c.holiday;
+        BuildDay({c.flags | kSceneFixedB | kSceneVariantPlain});
+        EXPECT_NE(Island.holiday, nullptr);
+        EXPECT_EQ(ColorAt(Surface::Composite, c.x + 1, c.y + 20 + 1), c.color);
+        // The decoration is drawn over the scene only, never into the background.
+        if (c.holiday && !c.flags) {
+            EXPECT_NE(ColorAt(Surface::Background, c.x + 1, c.y + 20 + 1), c.color);
+        }
+        FlushFrameUpdates();
+    }
+}
+
+TEST_F(IslandStageTest, VariantOneBuildsExtraShoreIsletAndFourBreakers) {
+    Settings.clouds = 0;
+    Island.plan = IslandPlan{};
+    IslandPlanMerge(kSceneFixedB);
+    Island.plan.variant = 1;
+    IslandBuild();
+    const int dy = 20;
+    for (Surface surface : {Surface::Background, Surface::Composite}) {
+        EXPECT_EQ(ColorAt(surface, 152, 328 + dy + 1), kIsletColor);
+        EXPECT_EQ(ColorAt(surface, 628, 303 + dy + 1), kShoreColor);
+        // The build starts the breakers at phases (2, 2, 2) and steps them once: (0, 2, 2).
+        EXPECT_EQ(ColorAt(surface, 236, 323 + dy + 46), kBreakerPhaseColor[0]);  // breaker 1
+        EXPECT_EQ(ColorAt(surface, 370, 356 + dy + 26), kBreakerPhaseColor[2]);  // breaker 2
+        EXPECT_EQ(ColorAt(surface, 638, 323 + dy + 46), kBreakerPhaseColor[2]);  // breaker 3
+        EXPECT_EQ(ColorAt(surface, 132, 340 + dy + 27), kBreakerPhaseColor[0]);  // breaker 4
+    }
+    EXPECT_EQ(BreakerDelay, kBreakerTicks);
+}
+
+TEST_F(IslandStageTest, BreakersStepThroughTheirPhasesWhenTheDelayRunsOut) {
+    Settings.clouds = 0;
+    BuildDay({kSceneFixedB | kSceneVariantPlain});
+    const std::array<std::array<int16_t, 3>, 9> expected = {{{0, 0, 2},
+                                                             {0, 0, 0},
+                                                             {1, 0, 0},
+                                                             {1, 1, 0},
+                                                             {1, 1, 1},
+                                                             {2, 1, 1},
+                                                             {2, 2, 1},
+                                                             {2, 2, 2},
+                                                             {0, 2, 2}}};
+    for (const auto& phases : expected) {
+        FlushFrameUpdates();
+        BreakerDelay = 1;  // not run out yet: nothing changes
+        IslandAnimate(false);
+        BreakerDelay = 0;
+        IslandAnimate(false);
+        EXPECT_EQ(Island.phases[0], phases[0]);
+        EXPECT_EQ(Island.phases[1], phases[1]);
+        EXPECT_EQ(Island.phases[2], phases[2]);
+        EXPECT_EQ(BreakerDelay, kBreakerTicks);
+        // Breaker 1 follows a, breaker 3 follows c; drawn into the scene, not the background.
+        EXPECT_EQ(ColorAt(Surface::Composite, 272, 306 + 20 + 27), kBreakerPhaseColor[phases[0]]);
+        EXPECT_EQ(ColorAt(Surface::Composite, 520, 303 + 20 + 30), kBreakerPhaseColor[phases[2]]);
+        EXPECT_EQ(ColorAt(Surface::Background, 272, 306 + 20 + 27), kBreakerPhaseColor[0]);
+    }
+}
+
+TEST_F(IslandStageTest, CalmDayKeepsBreakersAndHasNoWaves) {
+    Settings.clouds = 0;
+    BuildDay({kSceneFixedB | kSceneVariantPlain | kSceneCalm});
+    EXPECT_EQ(Island.waveSlots, 0);
+    for (int frame = 0; frame < 20; frame++) {
+        BreakerDelay = 0;
+        platform::ClockAdvance(10);
+        IslandAnimate(false);
+        FlushFrameUpdates();
+    }
+    EXPECT_EQ(Island.phases[0], 0);
+    EXPECT_EQ(Island.phases[1], 2);
+    EXPECT_EQ(Island.phases[2], 2);
+}
+
+TEST_F(IslandStageTest, SlotsInUseFollowTheSettings) {
+    struct Case {
+        int16_t clouds, waves;
+        uint32_t flags;
+        int cloudSlots, waveSlots;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 15, 30},         {0, 1, 0, 0, 30}, {1, 0, 0, 15, 0},
+        {1, 1, kSceneCalm, 15, 0}, {0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Settings.clouds = c.clouds;
+        Settings.waves = c.waves;
+        BuildDay({c.flags});
+        EXPECT_EQ(Island.cloudSlots, c.cloudSlots);
+        EXPECT_EQ(Island.waveSlots, c.waveSlots);
+        if (!c.clouds) {
+            for (const IslandCloud& cloud : Island.clouds) EXPECT_EQ(cloud.kind, 0);
+        }
+        FlushFrameUpdates();
+    }
+}
+
+// Clouds in use and their caps add up to the day's caps.
+void ExpectCloudCapsKept() {
+    int inUse[kCloudKinds] = {};
+    for (const IslandCloud& cloud : Island.clouds)
+        if (cloud.kind) inUse[cloud.kind - 1]++;
+    for (int kind = 0; kind < kCloudKinds; kind++)
+        EXPECT_EQ(inUse[kind] + Island.cloudCaps[kind], kCloudCap[kind]) << "kind " << kind + 1;
+}
+
+TEST_F(IslandStageTest, CloudsOnScreenAreDrawnIntoTheBackgroundForTheDay) {
+    int drawn = 0;
+    for (int day = 0; day < 4; day++) {
+        BuildDay({kSceneFixedB | kSceneVariantPlain});
+        ExpectCloudCapsKept();
+        for (const IslandCloud& cloud : Island.clouds) {
+            if (!cloud.kind) continue;
+            const Sprite* sprite = SheetSprite(Island.scenery, kCloudSprite[cloud.kind - 1]);
+            int cx = cloud.x + sprite->width / 2, cy = cloud.y + sprite->height / 2;
+            if (cx < 0 || cx >= kSceneWidth) continue;
+            if (IslandMeets(cx, cy, 1, 1, 366, 122 + 20, 148, 69)) continue;  // behind the crown
+            EXPECT_EQ(ColorAt(Surface::Background, cx, cy), kCloudColor);
+            drawn++;
+        }
+        FlushFrameUpdates();
+    }
+    EXPECT_GT(drawn, 0);
+}
+
+// Waves in use and their caps add up to the caps.
+void ExpectWaveCapsKept() {
+    int inUse[kWaveKinds] = {};
+    for (const IslandWave& wave : Island.waves)
+        if (wave.kind) inUse[wave.kind - 1]++;
+    for (int kind = 0; kind < kWaveKinds; kind++)
+        EXPECT_EQ(inUse[kind] + Island.waveCaps[kind], kWaveCap[kind]) << "kind " << kind + 1;
+}
+
+int WavesInUse() {
+    int count = 0;
+    for (const IslandWave& wave : Island.waves) count += wave.kind != 0;
+    return count;
+}
+
+TEST_F(IslandStageTest, NewWavesNeedMoreThanTenFramesPerSecond) {
+    Settings.clouds = 0;
+    BuildDay({kSceneFixedB | kSceneVariantPlain});
+    auto run = [](int frames, int msPerFrame) {
+        for (int frame = 0; frame < frames; frame++) {
+            platform::ClockAdvance(msPerFrame);
+            IslandAnimate(false);
+            FlushFrameUpdates();
+            ExpectWaveCapsKept();
+        }
+    };
+    run(200, 0);  // no time passes: no figure
+    EXPECT_EQ(WavesInUse(), 0);
+    Island.frameClockStarted = false;
+    Island.frames = 0;
+    run(200, 125);  // 8 frames a second
+    EXPECT_EQ(WavesInUse(), 0);
+    Island.frameClockStarted = false;
+    Island.frames = 0;
+    run(200, 20);  // 50 frames a second
+    EXPECT_GT(WavesInUse(), 0);
+}
+
+TEST_F(IslandStageTest, SpriteWaveRunsItsSevenFramesAndFreesItsSlot) {
+    Settings.clouds = 0;
+    BuildDay({kSceneFixedB | kSceneVariantPlain});
+    FlushFrameUpdates();
+    Island.frameClockStarted = false;  // no figure yet: no other wave starts
+    Island.frames = 0;
+    Island.waveCaps[1] = 3;
+    Island.waves[0] = IslandWave{2, 100, 260, 0, 1, 1};
+    int x = 100;
+    for (int tick = 0; tick < 14; tick++) {
+        SCOPED_TRACE(tick);
+        ASSERT_EQ(Island.waves[0].kind, 2);
+        WaveDelay = 0;
+        IslandAnimate(false);
+        x += Island.wind;
+        EXPECT_EQ(Island.waves[0].x, x);
+        EXPECT_EQ(Island.waves[0].frame, (tick + 1) / 2);
+        EXPECT_EQ(WaveDelay, kWaveTicks);
+        EXPECT_EQ(ColorAt(Surface::Composite, x + 3, 262), kWaveColor);
+        FlushFrameUpdates();
+        EXPECT_NE(ColorAt(Surface::Composite, x + 3, 262), kWaveColor)
+            << "erased after showing "
+            << UpdateListLength(Surface::Background, Surface::Composite, 0);
+        // Between wave ticks it stays where it is.
+        IslandAnimate(false);
+        EXPECT_EQ(Island.waves[0].x, x);
+        FlushFrameUpdates();
+        if (tick == 12) break;
+    }
+    WaveDelay = 0;
+    IslandAnimate(false);
+    EXPECT_EQ(Island.waves[0].kind, 0);
+    EXPECT_EQ(Island.waveCaps[1], 4);
+}
+
+TEST_F(IslandStageTest, WaveInsideABreakerIsNotDrawn) {
+    Settings.clouds = 0;
+    BuildDay({kSceneFixedB | kSceneVariantPlain});
+    FlushFrameUpdates();
+    Island.frameClockStarted = false;
+    Island.frames = 0;
+    Fill(Surface::Composite, 0);
+    // Breaker 2 of variant 0 is at (365, 339) for this position, 156 x 25, below the island body;
+    // the wave is 8 x 4.
+    Island.waves[0] = IslandWave{2, 400, 352, 0, 2, 2};
+    Island.waveCaps[1] = 3;
+    WaveDelay = 5;
+    BreakerDelay = 5;
+    IslandAnimate(false);
+    EXPECT_EQ(ColorAt(Surface::Composite, 401, 353), 0);
+    EXPECT_EQ(UpdateQueuedCount(), 0) << "nothing to show";
+    // One that reaches out of it on the left is drawn, and the breaker in front of its bottom row.
+    Island.waves[1] = IslandWave{2, 360, 352, 0, 2, 2};
+    Island.waveCaps[1] = 2;
+    IslandAnimate(false);
+    EXPECT_EQ(ColorAt(Surface::Composite, 361, 353), kWaveColor);
+    EXPECT_EQ(ColorAt(Surface::Composite, 366, 355), kBreakerPhaseColor[2]);
+}
+
+TEST_F(IslandStageTest, SparkleShinesForItsLifeThenTheSeaIsBack) {
+    Settings.clouds = 0;
+    BuildDay({kSceneFixedB | kSceneVariantPlain});
+    FlushFrameUpdates();
+    Island.frameClockStarted = false;
+    Island.frames = 0;
+    Island.waveCaps[0] = 29;
+    Island.waves[3] = IslandWave{1, 50, 220, 0, 2, 2};
+    int sea = ColorAt(Surface::Background, 50, 220);
+    WaveDelay = 0;
+    IslandAnimate(false);
+    EXPECT_EQ(ColorAt(Surface::Composite, 50, 220), 15);
+    EXPECT_EQ(ColorAt(Surface::Composite, 51, 220), 15);
+    EXPECT_EQ(ColorAt(Surface::Composite, 52, 220), sea);
+    FlushFrameUpdates();
+    IslandAnimate(false);  // the wave delay has not run out
+    EXPECT_EQ(Island.waves[3].countdown, 1);
+    FlushFrameUpdates();
+    WaveDelay = 0;
+    IslandAnimate(false);
+    EXPECT_EQ(Island.waves[3].kind, 0);
+    EXPECT_EQ(Island.waveCaps[0], 30);
+    EXPECT_EQ(ColorAt(Surface::Composite, 50, 220), sea);
+    EXPECT_EQ(ColorAt(Surface::Composite, 51, 220), sea);
 }
 
 }  // namespace
