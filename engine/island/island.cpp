@@ -323,10 +323,9 @@ void WaveStep() {
     bool mayStart = WavesMayStart();
     for (int i = 0; i < Island.waveSlots; i++) {
         IslandWave& wave = Island.waves[i];
-        if (!wave.kind) {
-            if (RandomChance(35, 0) == 1 && mayStart) StartWave(wave);
-            continue;
-        }
+        // The chance is drawn for every free slot even while the frame rate holds waves back.
+        if (!wave.kind && RandomChance(35, 0) == 1 && mayStart) StartWave(wave);
+        if (!wave.kind) continue;
         if (wave.kind == 1)
             SparkleStep(wave, tick);
         else

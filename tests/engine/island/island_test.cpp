@@ -99,7 +99,7 @@ std::vector<Solid> ScenerySprites() {
 
 std::vector<ArchiveMember> IslandMembers() {
     std::vector<Solid> rafts, holidays;
-    for (uint8_t color : kRaftColor) rafts.push_back(Solid{16, 8, color});
+    for (uint8_t color : kRaftColor) rafts.push_back(Solid{16, 16, color});
     for (uint8_t color : kHolidayColor) holidays.push_back(Solid{16, 8, color});
     return {SheetOf("BACKGRND.BMP", ScenerySprites()), SheetOf("MRAFT.BMP", rafts),
             SheetOf("HOLIDAY.BMP", holidays),          ScreenOf("OCEAN00.SCR", kOceanColor[0]),
@@ -837,4 +837,44 @@ TEST_F(IslandStageTest, SparkleShinesForItsLifeThenTheSeaIsBack) {
     EXPECT_EQ(ColorAt(Surface::Composite, 51, 220), sea);
 }
 
+TEST_F(IslandStageTest, HolidayAndRaftAreRedrawnWhereTheScreenIsUpdated) {
+    Settings.clouds = 0;
+    Settings.waves = 0;
+    Settings.numDays = 4;
+    Island.holidayNumber = 4;
+    BuildDay({kSceneFixedB | kSceneVariantPlain});
+    FlushFrameUpdates();
+    Fill(Surface::Composite, 0);
+    const int raftX = 513, raftY = 266 + 20, holidayX = 334, holidayY = 286 + 20;
+    BreakerDelay = 5;
+    IslandAnimate(false);
+    IslandHolidayRedraw(false);
+    EXPECT_EQ(ColorAt(Surface::Composite, raftX + 1, raftY + 1), 0) << "nothing pending there";
+    EXPECT_EQ(ColorAt(Surface::Composite, holidayX + 1, holidayY + 1), 0);
+    // Something shown over both: they are drawn again, the raft with the island in front of it.
+    QueueUpdate(raftX, raftY, 16, 16, Surface::Composite, Surface::Front, 0);
+    QueueUpdate(holidayX, holidayY, 8, 8, Surface::Composite, Surface::Front, 0);
+    IslandAnimate(false);
+    IslandHolidayRedraw(false);
+    EXPECT_EQ(ColorAt(Surface::Composite, raftX + 1, raftY + 1), kRaftColor[2]);
+    EXPECT_EQ(ColorAt(Surface::Composite, raftX + 1, raftY + 7), kRaftColor[2]);
+    EXPECT_EQ(ColorAt(Surface::Composite, raftX + 1, 279 + 20 + 1), kIslandColor);
+    EXPECT_EQ(ColorAt(Surface::Composite, holidayX + 1, holidayY + 1), kHolidayColor[1]);
+    EXPECT_EQ(ColorAt(Surface::Composite, holidayX + 17, holidayY + 1), 0) << "only the sprite";
+    // Always: drawn with nothing pending.
+    FlushFrameUpdates();
+    Fill(Surface::Composite, 0);
+    IslandHolidayRedraw(true);
+    EXPECT_EQ(ColorAt(Surface::Composite, holidayX + 1, holidayY + 1), kHolidayColor[1]);
+}
+
+TEST_F(IslandStageTest, CalmDayLeavesTheRaftAsBuilt) {
+    Settings.clouds = 0;
+    BuildDay({kSceneFixedB | kSceneVariantPlain | kSceneCalm});
+    FlushFrameUpdates();
+    Fill(Surface::Composite, 0);
+    QueueUpdate(513, 286, 16, 8, Surface::Composite, Surface::Front, 0);
+    IslandAnimate(false);
+    EXPECT_EQ(ColorAt(Surface::Composite, 514, 287), 0);
+}
 }  // namespace
