@@ -17,7 +17,6 @@ IslandState Island;
 namespace island_internal {
 namespace {
 
-constexpr int kSceneRight = kSceneWidth;
 // The rows sea sprites may reach that the island's elements can cover, relative to the island.
 constexpr int kBandTop = 214;
 constexpr int kBandHeight = 266;
@@ -119,22 +118,28 @@ void BreakerStep() {
     }
 }
 
-void RaftRedraw() {
-    if (!Island.plan.raftShown || !Island.raft) return;
+// The raft of the story day (stages 1 to 5), or none when the day shows no raft.
+const Sprite* RaftSprite() {
+    if (!Island.plan.raftShown || !Island.raft) return nullptr;
     int stage = std::clamp(Settings.numDays - 1, 1, kRaftStages);
-    const Sprite* sprite = SheetSprite(Island.raft, stage - 1);
-    if (!sprite) return;
-    int x = kRaftX[Variant()] + Island.dx, y = kRaftY[Variant()] + Island.dy;
-    if (!UpdatePending(x, y, sprite->width, sprite->height, Surface::Front, 0)) return;
-    SpriteDraw(sprite, x, y, 0);
-    IslandRecover(sprite, x, y, true);
+    return SheetSprite(Island.raft, stage - 1);
 }
 
-void DrawRaftIntoTarget() {
-    if (!Island.plan.raftShown || !Island.raft) return;
-    int stage = std::clamp(Settings.numDays - 1, 1, kRaftStages);
-    if (const Sprite* sprite = SheetSprite(Island.raft, stage - 1))
-        SpriteDraw(sprite, kRaftX[Variant()] + Island.dx, kRaftY[Variant()] + Island.dy, 0);
+int RaftX() {
+    return kRaftX[Variant()] + Island.dx;
+}
+
+int RaftY() {
+    return kRaftY[Variant()] + Island.dy;
+}
+
+void RaftRedraw() {
+    const Sprite* sprite = RaftSprite();
+    if (!sprite ||
+        !UpdatePending(RaftX(), RaftY(), sprite->width, sprite->height, Surface::Front, 0))
+        return;
+    SpriteDraw(sprite, RaftX(), RaftY(), 0);
+    IslandRecover(sprite, RaftX(), RaftY(), true);
 }
 
 // ---- Clouds -----------------------------------------------------------------------------------
@@ -172,7 +177,7 @@ void CloudSetUp() {
         if (!kind) continue;
         const Sprite* sprite = CloudSprite(kind);
         cloud.kind = static_cast<int16_t>(kind);
-        cloud.x = static_cast<int16_t>(RandomBelow(kSceneRight - sprite->width));
+        cloud.x = static_cast<int16_t>(RandomBelow(kSceneWidth - sprite->width));
         PlaceCloudRows(cloud, sprite);
         cloud.countdown = static_cast<int16_t>(RandomWord() % cloud.period);
     }
@@ -187,7 +192,7 @@ void CloudStep() {
         if (!kind) continue;
         const Sprite* sprite = CloudSprite(kind);
         cloud.kind = static_cast<int16_t>(kind);
-        cloud.x = static_cast<int16_t>((Island.wind == 1 ? -kCloudEntryRange : kSceneRight) +
+        cloud.x = static_cast<int16_t>((Island.wind == 1 ? -kCloudEntryRange : kSceneWidth) +
                                        RandomBelow(kCloudEntryRange - sprite->width));
         PlaceCloudRows(cloud, sprite);
         cloud.countdown = 0;
@@ -205,7 +210,7 @@ void CloudStep() {
         cloud.x = static_cast<int16_t>(cloud.x + Island.wind);
         moved[i] = true;
         QueueForScreen(cloud.x, cloud.y, sprite->width, sprite->height);
-        bool gone = Island.wind == 1 ? cloud.x >= kSceneRight : cloud.x + sprite->width <= 0;
+        bool gone = Island.wind == 1 ? cloud.x >= kSceneWidth : cloud.x + sprite->width <= 0;
         if (gone) {
             Island.cloudCaps[cloud.kind - 1]++;
             cloud = IslandCloud{};
@@ -217,7 +222,7 @@ void CloudStep() {
         if (!cloud.kind) continue;
         const Sprite* sprite = CloudSprite(cloud.kind);
         Rect area = {cloud.x, cloud.y, sprite->width, sprite->height};
-        bool onScreen = area.x + area.w > 0 && area.x < kSceneRight;
+        bool onScreen = area.x + area.w > 0 && area.x < kSceneWidth;
         if (!onScreen || !(moved[i] || FrontPending(area))) continue;
         SpriteDraw(sprite, area.x, area.y, Island.wind == 1 ? kFlipMirrored : 0);
         QueueForScreen(area.x, area.y, area.w, area.h);
@@ -362,7 +367,7 @@ void PaintSky() {
 }
 
 void DrawIsland() {
-    DrawRaftIntoTarget();
+    if (const Sprite* raft = RaftSprite()) SpriteDraw(raft, RaftX(), RaftY(), 0);
     DrawScenery(kIslandBody.sprite, kIslandBody);
     if (Variant() == 1) {
         DrawScenery(kExtraShore.sprite, kExtraShore);
