@@ -2,16 +2,26 @@
 // day with its wipe to black.
 #include "engine/island/story.h"
 
+#include "engine/base/clock.h"
 #include "engine/base/hooks.h"
+#include "engine/base/random.h"
 #include "engine/base/settings.h"
+#include "engine/base/sounds.h"
 #include "engine/base/trace.h"
 #include "engine/graphics/surfaces.h"
+#include "engine/graphics/update_rects.h"
 #include "engine/island/island.h"
 #include "engine/scripts/ads.h"
 
 StoryState Story;
 
 namespace {
+
+// An idle scene stands for 180 ticks and up to 239 more.
+constexpr uint16_t kIdleTicks = 180;
+constexpr uint16_t kIdleTicksRange = 240;
+// The sound that marks the start of the day's episode.
+constexpr int16_t kEpisodeSound = 25;
 
 // Steps of the patterns that move by fixed fractions of the scene.
 constexpr int kRectangleSteps = 50;
@@ -41,10 +51,72 @@ void Black(HDC dc, int left, int top, int right, int bottom) {
     InputPump();
 }
 
+bool NotStarted(int16_t entry) {
+    return (Story.plan.pick.marks[entry] & kSceneMarkQueued) != 0;
+}
+
+// The current scene is over: it may start afresh where the queue repeats it, the next entry is
+// current, and an episode that was playing has been shown.
+void SceneOver(int16_t entry) {
+    Story.plan.pick.marks[entry] |= kSceneMarkQueued;
+    ++Story.current;
+    if (Story.plan.episodeState == EpisodeState::Started) {
+        ++Settings.introduction;
+        Settings.savedProgress = Settings.introduction;
+        Story.plan.episodeState = EpisodeState::Shown;
+    }
+}
+
+void StepScene(int16_t entry) {
+    const SceneEntry& scene = SceneTable[entry];
+    if (scene.script == kIdleScript) {
+        if (NotStarted(entry)) {
+            Story.plan.pick.marks[entry] &= ~kSceneMarkQueued;
+            StoryIdleCountdown = static_cast<uint16_t>(kIdleTicks + RandomWord() % kIdleTicksRange);
+        }
+        if (StoryIdleCountdown == 0) SceneOver(entry);
+        return;
+    }
+    if (NotStarted(entry)) {
+        Story.scriptInUse = StoryLoadScript(scene.script);
+        if (Story.scriptInUse != 0) {
+            AdsSelect(Story.scriptInUse);
+            AdsStartScene(scene.scene);
+        }
+        Story.plan.pick.marks[entry] &= ~kSceneMarkQueued;
+        IslandFrameScriptOffset((scene.flags & kSceneShifted) != 0);
+    }
+    // A script that did not load has no scene to be busy with. (Selecting slot 0 would select
+    // whatever script is current.)
+    if (Story.scriptInUse != 0) {
+        AdsSelect(Story.scriptInUse);
+        AdsRunFrame();
+        if (AdsSceneBusy(scene.scene)) return;
+    }
+    SceneOver(entry);
+}
+
 }  // namespace
 
+void StoryStep() {
+    if (Story.plan.queue[Story.current] == 0) {
+        Story.dayOver = true;
+        NewIslandDay();
+        TraceOut("\n\nNew Scene\n");
+    }
+    IslandAnimate(false);
+    const int16_t entry = Story.plan.queue[Story.current];
+    if (entry != 0) StepScene(entry);
+    IslandHolidayRedraw(false);
+    if (entry != 0 && entry == Story.plan.episodeEntry) {
+        PlaySoundEffect(kEpisodeSound);
+        Story.plan.episodeEntry = 0;
+        Story.plan.episodeState = EpisodeState::Started;
+    }
+    FlushFrameUpdates();
+}
+
 void ResetStoryState() {
-    for (int index = 0; index < kAdsFileCount; ++index) UnloadCached(index);
     Story = StoryState{};
 }
 

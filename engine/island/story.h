@@ -32,8 +32,16 @@ struct StoryState {
 };
 extern StoryState Story;
 
-// Unloads every script the cache holds and puts the record back to its start values.
+// Puts the record back to its start values. The scripts the cache held are the scene-script
+// layer's to free (ResetAdsState); their slots are forgotten here.
 void ResetStoryState();
+
+// One frame of the story: plans a new day when the queue has run out, animates the island, runs
+// the current scene (an idle entry stands for its countdown; a scripted one runs its scene until
+// the scene is no longer busy) and moves on when it is over, redraws the holiday decoration,
+// plays the episode's sound on the first frame of the day's episode, and flushes the frame's
+// screen updates. The episode that played is shown when its scene is over.
+void StoryStep();
 
 // The pick of PickSceneFrom over the story's state and the island plan: the island's placement
 // decides what fits, and an episode pick that comes up makes the story day's episode due in the

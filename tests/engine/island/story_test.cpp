@@ -26,8 +26,6 @@
 
 namespace {
 
-std::vector<std::string> g_traced;
-
 // How many scene scripts are loaded: a slot freed is taken again by the next load, so the count
 // tells an unload where a slot number cannot.
 int LoadedScripts() {
@@ -35,8 +33,14 @@ int LoadedScripts() {
     for (int slot = 1; slot <= AdsState::kSlots; ++slot) count += AdsScriptInSlot(slot) != nullptr;
     return count;
 }
+
+// The story's own trace lines; the script layers trace every command they run as well.
+std::vector<std::string> g_traced;
+
 void Record(const char* line) {
-    g_traced.emplace_back(line);
+    const std::string text = line;
+    if (text.starts_with("Unable to load") || text.find("New Scene") != std::string::npos)
+        g_traced.push_back(text);
 }
 
 class StoryTest : public ::testing::Test {
@@ -77,11 +81,11 @@ class StoryTest : public ::testing::Test {
         folder_ = test_support::FreshTempFolder("story-scripts");
         Write("SEQ.TTM",
               "ttm\npages\ncode\npage 0\n    DELAY 0\npage 1\n    SEQUENCE 1\n    DELAY 2\n"
-              "    END_SEQUENCE\n");
+              "page 2\n    DELAY 2\n    END_SEQUENCE\n");
         for (const std::string& name : names)
             Write(name,
                   "ads\nversion \"1.09\"\nresources\n    res 1 \"SEQ.TTM\"\nprogram\nscene 1\n"
-                  "    END_SCENE\n");
+                  "    PLAY 1 1 0 1\n    STOP_SCENE -1\n");
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_);
         ResetArchiveState();
@@ -269,6 +273,91 @@ TEST_F(StoryTest, EndDayQueueUnloadsTheDaysScriptsAndEmptiesTheQueue) {
     EXPECT_EQ(plan.queue[0], 0);
     EXPECT_EQ(Story.current, 0);
     for (int16_t entry : entries) EXPECT_EQ(plan.pick.marks[entry] & kSceneMarkQueued, 0u);
+}
+
+// A hand-made day on the fixture scripts: each scripted scene plays its sequence of two pages
+// (busy three frames of three ticks), the idle one stands for its countdown.
+class StoryStepTest : public StoryTest {
+  protected:
+    void SetUp() override {
+        StoryTest::SetUp();
+        ASSERT_TRUE(SurfacesOpen(2));
+        ASSERT_TRUE(UpdatePoolInit(100));
+        WriteScripts({"ACTIVITY.ADS", "BUILDING.ADS"});
+        platform::ClockSetLocalTime(2027, 5, 2, 10, 0, 0);
+        Settings.currentYear = 2027;
+        Settings.currentMonth = 5;
+        Settings.currentDay = 2;
+    }
+    void Queue(std::vector<int16_t> entries) {
+        DayPlan& plan = Story.plan;
+        for (int16_t entry : entries) {
+            plan.queue[plan.queued++] = entry;
+            plan.pick.marks[entry] |= kSceneMarkQueued;
+        }
+    }
+    // One frame: the story, then three scene ticks.
+    void Frame() {
+        StoryStep();
+        for (int tick = 0; tick < 3; ++tick) OnSceneTick();
+    }
+    // Frames until the current entry moves on; 0 when it does not within `limit`.
+    int FramesOf(int limit = 400) {
+        const int16_t current = Story.current;
+        for (int frame = 1; frame <= limit; ++frame) {
+            Frame();
+            if (Story.current != current) return frame;
+        }
+        return 0;
+    }
+};
+
+TEST_F(StoryStepTest, ScenesRunInQueueOrderAndTheEmptyQueuePlansTheNextDay) {
+    RandomRestart();
+    Queue({15, 54, 2});  // ACTIVITY 1, an idle scene, BUILDING 1 closes
+    EXPECT_EQ(FramesOf(), 3);
+    EXPECT_EQ(Story.scriptInUse, Story.scriptSlots[AdsFileIndex(101)]);
+    EXPECT_NE(Story.plan.pick.marks[15] & kSceneMarkQueued, 0u);  // may start afresh
+    const int idleFrames = FramesOf();
+    EXPECT_GE(idleFrames * 3, 180);
+    EXPECT_LE(idleFrames * 3, 180 + 239 + 3);
+    EXPECT_EQ(FramesOf(), 3);
+    EXPECT_EQ(Story.scriptSlots[AdsFileIndex(101)], 0);  // the cache moved on to BUILDING
+    EXPECT_EQ(Story.current, 3);
+    EXPECT_TRUE(g_traced.empty());
+
+    Frame();  // the queue has run out: a new day
+    EXPECT_EQ(Story.wipeTurn, 1);
+    EXPECT_FALSE(Story.dayOver);  // taken by the calendar update
+    ASSERT_GE(Story.plan.queued, 1);
+    ASSERT_FALSE(g_traced.empty());
+    EXPECT_EQ(g_traced[0], "\n\nNew Scene");
+}
+
+TEST_F(StoryStepTest, TheEpisodeSoundsOnItsFirstFrameAndIsShownWhenItsSceneIsOver) {
+    Settings.numDays = 5;
+    Settings.introduction = 5;
+    Queue({15, 2});
+    Story.plan.episodeEntry = 15;
+    Story.plan.episodeState = EpisodeState::Planned;
+    Frame();
+    EXPECT_EQ(Story.plan.episodeEntry, 0);
+    EXPECT_EQ(Story.plan.episodeState, EpisodeState::Started);
+    EXPECT_EQ(Settings.introduction, 5);
+    Frame();
+    Frame();
+    EXPECT_EQ(Story.current, 1);
+    EXPECT_EQ(Story.plan.episodeState, EpisodeState::Shown);
+    EXPECT_EQ(Settings.introduction, 6);
+    EXPECT_EQ(Settings.savedProgress, 6);
+}
+
+TEST_F(StoryStepTest, AScriptThatDoesNotLoadEndsItsSceneAtOnce) {
+    Queue({20, 2});  // FISHING 1: no FISHING.ADS in the folder
+    EXPECT_EQ(FramesOf(), 1);
+    ASSERT_EQ(g_traced.size(), 1u);
+    EXPECT_EQ(g_traced[0], "Unable to load ADS file FISHING.ADS");
+    EXPECT_EQ(FramesOf(), 3);  // the next scene runs as usual
 }
 
 TEST_F(StoryTest, EachEndedDayTakesTheNextWipe) {
