@@ -415,21 +415,14 @@ void IslandPlanReset() {
 
 void IslandPlanMerge(uint32_t flags) {
     IslandPlan& plan = Island.plan;
-    if (flags & kScenePlacementFlags) {
-        if (plan.placement == kPlaceUndecided) plan.placement = 0;
-        if (flags & kSceneFixedA)
-            plan.placement = kPlaceFixedA;
-        else if (flags & kSceneFixedB)
-            plan.placement = kPlaceFixedB;
-        if (flags & kSceneUpperLeft) plan.placement |= kPlaceUpperLeft;
-        if (flags & kSceneUpperRight) plan.placement |= kPlaceUpperRight;
-        if (flags & kSceneLowerLeft) plan.placement |= kPlaceLowerLeft;
-        if (flags & kSceneLowerRight) plan.placement |= kPlaceLowerRight;
-    }
-    if (flags & kSceneVariantPlain) plan.variant = 0;
-    if (flags & kSceneNight) plan.location = IslandLocation::Night;
+    bool decided = plan.placement != kPlaceUndecided;
+    uint8_t placement = decided ? static_cast<uint8_t>(plan.placement) : 0;
+    MergePlacement(decided, placement, flags);
+    if (decided) plan.placement = placement;
+    if (flags & kSceneBareIsland) plan.variant = 0;
+    if (flags & kSceneNightIsland) plan.location = IslandLocation::Night;
     if (flags & kSceneNoIsland) plan.location = IslandLocation::None;
-    if (flags & kSceneCalm) plan.calm = true;
+    if (flags & kSceneCalmWater) plan.calm = true;
     if (flags & kSceneNoRaft) plan.raftShown = false;
     if (flags & kSceneNoHoliday) plan.holidayAllowed = false;
 }

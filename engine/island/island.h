@@ -8,34 +8,12 @@
 #include <cstdint>
 
 #include "engine/graphics/sprite_sheet.h"
-
-// ---- Scene flags the island plan reads ----------------------------------------------------------
-
-constexpr uint32_t kSceneNoHoliday = 0x10;
-constexpr uint32_t kSceneVariantPlain = 0x200;
-constexpr uint32_t kSceneShifted = 0x400;
-constexpr uint32_t kSceneNight = 0x800;
-constexpr uint32_t kSceneCalm = 0x1000;
-constexpr uint32_t kSceneNoIsland = 0x2000;
-constexpr uint32_t kSceneNoRaft = 0x4000;
-constexpr uint32_t kSceneUpperLeft = 0x10000;
-constexpr uint32_t kSceneUpperRight = 0x20000;
-constexpr uint32_t kSceneLowerLeft = 0x40000;
-constexpr uint32_t kSceneLowerRight = 0x80000;
-constexpr uint32_t kSceneFixedB = 0x100000;
-constexpr uint32_t kSceneFixedA = 0x200000;
-constexpr uint32_t kScenePlacementFlags = kSceneUpperLeft | kSceneUpperRight | kSceneLowerLeft |
-                                          kSceneLowerRight | kSceneFixedB | kSceneFixedA;
+#include "engine/island/story_tables.h"
 
 // ---- The plan ---------------------------------------------------------------------------------
 
-// Placement demand bits.
-constexpr int16_t kPlaceFixedA = 1;
-constexpr int16_t kPlaceFixedB = 2;
-constexpr int16_t kPlaceUpperLeft = 4;
-constexpr int16_t kPlaceUpperRight = 8;
-constexpr int16_t kPlaceLowerLeft = 16;
-constexpr int16_t kPlaceLowerRight = 32;
+// The scene flags and placement demand bits are the scene table's (story_tables.h); the island
+// keeps its placement as those bits, or undecided before the first scene that asks anything.
 constexpr int16_t kPlaceUndecided = -1;
 constexpr int16_t kVariantUndecided = -1;
 

@@ -19,8 +19,9 @@ inline constexpr uint32_t kSceneNightIsland = 0x800;  // island location 1
 inline constexpr uint32_t kSceneCalmWater = 0x1000;   // no waves
 inline constexpr uint32_t kSceneNoIsland = 0x2000;    // island location 2: plain background
 inline constexpr uint32_t kSceneNoRaft = 0x4000;
-// Placement demands. The four quadrant bits are D1, D2, D4 and D8, the fixed positions D16 and
-// D32, in the order of the bits.
+// Placement demands. The names D1 to D32 count these six flag bits from 0x10000 up (D1 upper
+// left ... D16 fixed B, D32 fixed A). They are not the bits of the planned placement below, which
+// number the same demands in another order: fixed A 1, fixed B 2, then the quadrants 4 to 32.
 inline constexpr uint32_t kSceneUpperLeft = 0x10000;   // D1
 inline constexpr uint32_t kSceneUpperRight = 0x20000;  // D2
 inline constexpr uint32_t kSceneLowerLeft = 0x40000;   // D4

@@ -17,6 +17,7 @@
 #include "engine/base/random.h"
 #include "engine/base/settings.h"
 #include "engine/graphics/graphics.h"
+#include "engine/island/calendar.h"
 #include "engine/scripts/ttm.h"
 #include "platform/kernel/host_clock.h"
 #include "support/temp_folder.h"
@@ -257,6 +258,34 @@ TEST(IslandPlan, ResetForgetsTheLastDay) {
     EXPECT_FALSE(Island.plan.calm);
     EXPECT_TRUE(Island.plan.raftShown);
     EXPECT_TRUE(Island.plan.holidayAllowed);
+    ResetIslandState();
+}
+
+// The day planner picks each scene against the placement it has gathered so far, and the island
+// is then placed from the same scenes merged into its plan: both must hold the same demands, or
+// a day could place the island where its own scenes cannot play.
+TEST(IslandPlan, HoldsTheDemandsThePlannerPickedBy) {
+    RandomRestart();
+    int decidedDays = 0;
+    for (int16_t slot = 0; slot < kIslandSlots; ++slot) {
+        DayPlan plan;
+        for (int day = 0; day < 40; ++day) {
+            plan.pick.storyDay = static_cast<int8_t>(day % kStoryDays + 1);
+            plan.pick.episodeDue = plan.pick.storyDay;
+            BuildDayQueue(plan, slot, kDayBudget);
+            IslandPlanReset();
+            for (int index = 0; index < plan.mergedCount; ++index)
+                IslandPlanMerge(plan.merged[index]);
+            SCOPED_TRACE(::testing::Message() << "slot " << slot << " day " << day);
+            if (!plan.pick.placementDecided) {
+                ASSERT_EQ(Island.plan.placement, kPlaceUndecided);
+                continue;
+            }
+            ++decidedDays;
+            ASSERT_EQ(Island.plan.placement, plan.pick.placement);
+        }
+    }
+    EXPECT_GT(decidedDays, 100);
     ResetIslandState();
 }
 
@@ -504,7 +533,7 @@ TEST_F(IslandStageTest, NoIslandDayIsFlatColourFiveAndNeverAnimates) {
 
 TEST_F(IslandStageTest, FixedPositionADrawsTheIslandThere) {
     Settings.clouds = 0;
-    BuildDay({kSceneFixedA | kSceneVariantPlain});
+    BuildDay({kSceneFixedA | kSceneBareIsland});
     EXPECT_EQ(Island.dx, -272);
     EXPECT_EQ(Island.dy, 30);
     EXPECT_EQ(Ttm.islandX, -271);
@@ -528,9 +557,9 @@ TEST_F(IslandStageTest, SkyFollowsSlotLocationAndBackgroundSetting) {
         {11, 0, 1, -1},
         {12, 0, 1, kNightColor},
         {15, 0, 1, kNightColor},
-        {0, kSceneNight, 1, kNightColor},
+        {0, kSceneNightIsland, 1, kNightColor},
         {5, 0, 0, 5},
-        {13, kSceneNight, 0, 5},
+        {13, kSceneNightIsland, 0, 5},
     };
     Settings.clouds = 0;
     for (const Case& c : cases) {
@@ -564,7 +593,7 @@ TEST_F(IslandStageTest, RaftStageFollowsTheStoryDay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "day " << int{c.numDays} << " flags " << c.flags);
         Settings.numDays = c.numDays;
-        BuildDay({c.flags | kSceneFixedB | kSceneVariantPlain});
+        BuildDay({c.flags | kSceneFixedB | kSceneBareIsland});
         int sea = ColorAt(Surface::Background, 2, 470);
         int expected = c.color >= 0 ? c.color : sea;
         EXPECT_EQ(ColorAt(Surface::Background, 515, 266 + 20 + 1), expected);
@@ -589,7 +618,7 @@ TEST_F(IslandStageTest, HolidayDecorationIsLoadedWhenFirstNeededAndDrawnWhenAllo
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "holiday " << c.holiday << " flags " << c.flags);
         Island.holidayNumber = c.holiday;
-        BuildDay({c.flags | kSceneFixedB | kSceneVariantPlain});
+        BuildDay({c.flags | kSceneFixedB | kSceneBareIsland});
         EXPECT_NE(Island.holiday, nullptr);
         EXPECT_EQ(ColorAt(Surface::Composite, c.x + 1, c.y + 20 + 1), c.color);
         // The decoration is drawn over the scene only, never into the background.
@@ -621,7 +650,7 @@ TEST_F(IslandStageTest, VariantOneBuildsExtraShoreIsletAndFourBreakers) {
 
 TEST_F(IslandStageTest, BreakersStepThroughTheirPhasesWhenTheDelayRunsOut) {
     Settings.clouds = 0;
-    BuildDay({kSceneFixedB | kSceneVariantPlain});
+    BuildDay({kSceneFixedB | kSceneBareIsland});
     const std::array<std::array<int16_t, 3>, 9> expected = {{{0, 0, 2},
                                                              {0, 0, 0},
                                                              {1, 0, 0},
@@ -650,7 +679,7 @@ TEST_F(IslandStageTest, BreakersStepThroughTheirPhasesWhenTheDelayRunsOut) {
 
 TEST_F(IslandStageTest, CalmDayKeepsBreakersAndHasNoWaves) {
     Settings.clouds = 0;
-    BuildDay({kSceneFixedB | kSceneVariantPlain | kSceneCalm});
+    BuildDay({kSceneFixedB | kSceneBareIsland | kSceneCalmWater});
     EXPECT_EQ(Island.waveSlots, 0);
     for (int frame = 0; frame < 20; frame++) {
         BreakerDelay = 0;
@@ -670,8 +699,8 @@ TEST_F(IslandStageTest, SlotsInUseFollowTheSettings) {
         int cloudSlots, waveSlots;
     };
     const Case cases[] = {
-        {1, 1, 0, 15, 30},         {0, 1, 0, 0, 30}, {1, 0, 0, 15, 0},
-        {1, 1, kSceneCalm, 15, 0}, {0, 0, 0, 0, 0},
+        {1, 1, 0, 15, 30}, {0, 1, 0, 0, 30}, {1, 0, 0, 15, 0}, {1, 1, kSceneCalmWater, 15, 0},
+        {0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         Settings.clouds = c.clouds;
@@ -698,7 +727,7 @@ void ExpectCloudCapsKept() {
 TEST_F(IslandStageTest, CloudsOnScreenAreDrawnIntoTheBackgroundForTheDay) {
     int drawn = 0;
     for (int day = 0; day < 4; day++) {
-        BuildDay({kSceneFixedB | kSceneVariantPlain});
+        BuildDay({kSceneFixedB | kSceneBareIsland});
         ExpectCloudCapsKept();
         for (const IslandCloud& cloud : Island.clouds) {
             if (!cloud.kind) continue;
@@ -731,7 +760,7 @@ int WavesInUse() {
 
 TEST_F(IslandStageTest, NewWavesNeedMoreThanTenFramesPerSecond) {
     Settings.clouds = 0;
-    BuildDay({kSceneFixedB | kSceneVariantPlain});
+    BuildDay({kSceneFixedB | kSceneBareIsland});
     auto run = [](int frames, int msPerFrame) {
         for (int frame = 0; frame < frames; frame++) {
             platform::ClockAdvance(msPerFrame);
@@ -754,7 +783,7 @@ TEST_F(IslandStageTest, NewWavesNeedMoreThanTenFramesPerSecond) {
 
 TEST_F(IslandStageTest, SpriteWaveRunsItsSevenFramesAndFreesItsSlot) {
     Settings.clouds = 0;
-    BuildDay({kSceneFixedB | kSceneVariantPlain});
+    BuildDay({kSceneFixedB | kSceneBareIsland});
     FlushFrameUpdates();
     Island.frameClockStarted = false;  // no figure yet: no other wave starts
     Island.frames = 0;
@@ -789,7 +818,7 @@ TEST_F(IslandStageTest, SpriteWaveRunsItsSevenFramesAndFreesItsSlot) {
 
 TEST_F(IslandStageTest, WaveInsideABreakerIsNotDrawn) {
     Settings.clouds = 0;
-    BuildDay({kSceneFixedB | kSceneVariantPlain});
+    BuildDay({kSceneFixedB | kSceneBareIsland});
     FlushFrameUpdates();
     Island.frameClockStarted = false;
     Island.frames = 0;
@@ -813,7 +842,7 @@ TEST_F(IslandStageTest, WaveInsideABreakerIsNotDrawn) {
 
 TEST_F(IslandStageTest, SparkleShinesForItsLifeThenTheSeaIsBack) {
     Settings.clouds = 0;
-    BuildDay({kSceneFixedB | kSceneVariantPlain});
+    BuildDay({kSceneFixedB | kSceneBareIsland});
     FlushFrameUpdates();
     Island.frameClockStarted = false;
     Island.frames = 0;
@@ -842,7 +871,7 @@ TEST_F(IslandStageTest, HolidayAndRaftAreRedrawnWhereTheScreenIsUpdated) {
     Settings.waves = 0;
     Settings.numDays = 4;
     Island.holidayNumber = 4;
-    BuildDay({kSceneFixedB | kSceneVariantPlain});
+    BuildDay({kSceneFixedB | kSceneBareIsland});
     FlushFrameUpdates();
     Fill(Surface::Composite, 0);
     const int raftX = 513, raftY = 266 + 20, holidayX = 334, holidayY = 286 + 20;
@@ -870,7 +899,7 @@ TEST_F(IslandStageTest, HolidayAndRaftAreRedrawnWhereTheScreenIsUpdated) {
 
 TEST_F(IslandStageTest, CalmDayLeavesTheRaftAsBuilt) {
     Settings.clouds = 0;
-    BuildDay({kSceneFixedB | kSceneVariantPlain | kSceneCalm});
+    BuildDay({kSceneFixedB | kSceneBareIsland | kSceneCalmWater});
     FlushFrameUpdates();
     Fill(Surface::Composite, 0);
     QueueUpdate(513, 286, 16, 8, Surface::Composite, Surface::Front, 0);
