@@ -12,6 +12,12 @@ WalkState Walk;
 namespace walk_internal {
 namespace {
 
+// Headings go round the circle; a heading from outside 0 to 7 is the one it comes to.
+int16_t OnCircle(int16_t heading) {
+    return static_cast<int16_t>(((heading % kWalkHeadingCount) + kWalkHeadingCount) %
+                                kWalkHeadingCount);
+}
+
 // He has arrived where the route leads, or where he is now asked to go: the route is done. The
 // second case only arises when the target moved while he was on his way; without it he would
 // wait at the old destination for a leg that the route does not offer there.
@@ -125,7 +131,10 @@ void WalkRelease() {
 
 int16_t WalkTarget(int16_t spot, int16_t heading) {
     if (spot != 0) Walk.targetSpot = spot;
-    if (heading != kWalkNoHeading) Walk.targetHeading = heading;
+    if (heading != kWalkNoHeading) {
+        heading = OnCircle(heading);
+        Walk.targetHeading = heading;
+    }
     const bool atSpot = spot == 0 || spot == Walk.spot;
     const bool facing = heading == kWalkNoHeading || heading == Walk.heading;
     return atSpot && facing ? 1 : 0;
@@ -140,10 +149,10 @@ void WalkRestart() {
 
 void WalkPlace(int16_t spot, int16_t heading) {
     Walk.spot = spot;
-    Walk.heading = heading;
+    Walk.heading = OnCircle(heading);
     WalkRestart();
     // Without this the next draw would show him where the previous walk left him, not here.
-    Walk.drawFrame = WalkStandingFrame(spot, heading);
+    Walk.drawFrame = WalkStandingFrame(spot, Walk.heading);
 }
 
 void WalkStep() {

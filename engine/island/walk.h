@@ -43,8 +43,8 @@ int16_t WalkSetUp();
 // Releases the sheet; the frame scripts see none from then on.
 void WalkRelease();
 
-// Sets the target spot (unless 0: any spot) and the target heading (unless -1: any). 1 when he
-// already stands there facing that way, else 0.
+// Sets the target spot (unless 0: any spot) and the target heading (unless -1: any; others are
+// taken modulo 8). 1 when he already stands there facing that way, else 0.
 int16_t WalkTarget(int16_t spot, int16_t heading);
 // Forgets the walk in progress: no route, no leg, and the heading he faces is the one to keep.
 void WalkRestart();

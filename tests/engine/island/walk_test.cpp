@@ -240,8 +240,8 @@ TEST_F(WalkTest, TargetSetsWhatIsGivenAndTellsWhetherHeIsThere) {
     // He stands at spot 3 facing heading 2; the target was spot 6, heading 7.
     const Case cases[] = {
         {0, -1, 1, 6, 7},  // anywhere, any way
-        {3, -1, 1, 3, 7}, {0, 2, 1, 6, 2}, {3, 2, 1, 3, 2}, {4, -1, 0, 4, 7},
-        {4, 2, 0, 4, 2},  {0, 5, 0, 6, 5}, {3, 5, 0, 3, 5},
+        {3, -1, 1, 3, 7}, {0, 2, 1, 6, 2}, {3, 2, 1, 3, 2},  {4, -1, 0, 4, 7}, {4, 2, 0, 4, 2},
+        {0, 5, 0, 6, 5},  {3, 5, 0, 3, 5}, {3, 10, 1, 3, 2},  // once round the circle is heading 2
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "spot " << c.spot << " heading " << c.heading);
