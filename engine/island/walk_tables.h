@@ -98,21 +98,3 @@ int16_t WalkChoiceFor(std::span<const WalkChoice> choices, int16_t r);
 // never reaches, takes its legs from the row (spot, destination), so that a walking step never
 // waits for a leg that cannot come.
 const WalkLeg* WalkChooseLeg(const WalkRoute& route, int16_t spot);
-
-// What the walking step keeps between frames (one engine-wide record, owned by the walking step;
-// its step delay is the clock's WalkStepDelay, which the scene tick runs down).
-struct WalkState {
-    int16_t spot;
-    int16_t heading;
-    int16_t targetSpot;
-    int16_t targetHeading;      // -1: none
-    const WalkRoute* route;     // the walk's row, chosen when it begins; null: standing
-    const WalkFrame* legFrame;  // the next frame of the leg in progress; null: none
-    int16_t legStartHeading;
-    int16_t legEndHeading;
-    int16_t legEndSpot;
-    const WalkFrame* drawFrame;  // the frame to draw this step; null: none
-};
-
-// A walking step moves him on at most once every this many scene ticks (64 ms).
-constexpr uint16_t kWalkStepTicks = 4;
