@@ -17,6 +17,12 @@ inline constexpr uint16_t kStringMissingData = 1001;
 inline constexpr uint16_t kStringNoMemory = 1002;
 // A mouse move ends the saver when |dx| + |dy| from the recorded origin is more than this.
 inline constexpr int kMouseJitter = 3;
+// Free memory the start asks for: below the first the saver does not run; below the second it
+// runs without mirrored sprite copies.
+inline constexpr uint32_t kMemoryToRun = 2500000;
+inline constexpr uint32_t kMemoryToFlip = 3250000;
+// The saved drive and folder: at most 80 characters.
+inline constexpr int kSavedFolderSize = 80;
 
 // The error shown after the message loop: a string resource id and a message-box style.
 struct PendingErrorRecord {
@@ -35,6 +41,8 @@ struct FrameState {
     bool started = false;         // the start-up on the first WM_USER has begun
     int16_t windowWidth = 0;      // client size from the last restored or maximised WM_SIZE
     int16_t windowHeight = 0;
+    int16_t sceneWidth = 0;  // set by the start-up
+    int16_t sceneHeight = 0;
     bool endGuard = false;  // EndSaverRequest is running
     PendingErrorRecord pendingError;
     void (*frameHook)() = nullptr;
@@ -81,8 +89,22 @@ void RunLoopStep();
 void RunConfigurationDialog();
 // The password prompt: true when the typed password matches the stored one.
 bool PasswordPrompt();
-// The start-up of the engine's subsystems on the first WM_USER.
+// The start-up of the engine's subsystems on the first WM_USER: checks the free memory, marks
+// the frame started and runs EngineStartup; a failure leaves the error pending and destroys the
+// window.
 void EngineStart();
+// Saves the current drive and folder, makes SourceDir current and sets up every subsystem in
+// turn, showing the title screen while the rest loads. 1 on success, 0 on failure (a failure
+// after the surfaces were made has already run EngineShutdown).
+int EngineStartup();
+// The shutdown hook: releases every subsystem (each step does nothing for a part not set up, so
+// running it twice is harmless) and makes the saved drive and folder current again.
+void EngineShutdown();
+// The drive and folder saved by the last start-up, empty once shutdown has restored it.
+const char* EngineSavedFolder();
+// Tests of the frame alone: when set, the first WM_USER runs this instead of the engine's
+// start-up. Null restores the real start-up. ResetFrameState leaves it alone.
+void SetEngineStartForTests(void (*start)());
 
 // The scene (640 x 480) is centred in the window: window rectangle to scene rectangle.
 RECT WindowToScene(const RECT& windowRect);

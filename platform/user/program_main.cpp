@@ -97,7 +97,9 @@ int RunProgramMain(int argc, char** argv) {
     // A picture that was asked for and not written fails the run: a program that ends with 0
     // ends with 1 instead.
     auto captureFailed = std::make_shared<bool>(false);
-    headless::After(runMs, [capture, captureFailed, name = options.programName] {
+    auto captured = std::make_shared<bool>(false);
+    auto captureNow = [capture, captureFailed, captured, name = options.programName] {
+        *captured = true;
         errno = 0;
         if (!capture.empty() && !headless::CaptureScreen(capture.c_str())) {
             const int error = errno;
@@ -105,6 +107,9 @@ int RunProgramMain(int argc, char** argv) {
             std::fprintf(stderr, "%s: could not write the screen to %s%s%s\n", name.c_str(),
                          capture.c_str(), error ? ": " : "", error ? std::strerror(error) : "");
         }
+    };
+    headless::After(runMs, [captureNow] {
+        captureNow();
         headless::KeyPress(VK_SPACE);
     });
 
@@ -118,6 +123,9 @@ int RunProgramMain(int argc, char** argv) {
         },
         runMs + kGraceMs);
     if (!previous) ReleaseInstanceLock(options.programName);
+    // A program that ended before the key (an error box at start-up) still leaves the picture
+    // that was asked for: the screen as it left it.
+    if (!*captured) captureNow();
     int code = result.exitCode;
     if (result.reason == headless::EndReason::TimeLimit) {
         std::fprintf(stderr, "%s was still running %llu ms after the key; stopped\n",

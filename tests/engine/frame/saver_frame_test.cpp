@@ -36,8 +36,11 @@ class SaverFrame : public ::testing::Test {
         hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
         ResetFrameState();
         ResetBaseState();
+        // These tests drive the frame alone; the engine's own start-up has tests of its own.
+        SetEngineStartForTests([] { Frame.started = true; });
     }
     void TearDown() override {
+        SetEngineStartForTests(nullptr);
         hl::Stop();
         ResetFrameState();
         ResetBaseState();
