@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the suite and runs the island screen saver, tideplay /s, on the headless device: a few
-# seconds of virtual time, a picture of the screen, then a key press that ends the saver.
+# seconds of virtual time, a picture of the screen, then a key press that ends the saver. Without
+# an archive in the saver's SourceDir it shows its missing-data box and ends at once; the picture
+# is then the screen as it left it.
 # Usage: ./run.sh [virtual-milliseconds]   (default 3000)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -33,11 +35,12 @@ if [ "$status" -ne 0 ]; then
   echo "run: tideplay ended with exit code $status" >&2
   exit "$status"
 fi
-echo "run: tideplay opened its full-screen window, ran its 50 ms frame timer and ended on the key."
+echo "run: tideplay opened its full-screen window and ended with exit code 0: on the key when the"
+echo "run: archive was found in its SourceDir (the current folder unless the settings name one),"
+echo "run: else at once after its missing-data box."
 if [ -f "$png" ]; then
   echo "run: the screen as it was before the key: $png"
 else
   echo "run: no screen picture was written" >&2
   exit 1
 fi
-echo "run: the screen is black for now: the island itself arrives with later work."
