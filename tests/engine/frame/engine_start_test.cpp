@@ -55,8 +55,28 @@ ArchiveMember SheetOf(const std::string& name, int count) {
                                             archive_tools::PackedLeaf("BIN:", 2, bin)})})};
 }
 
+// The title colour: every entry of the main palette is magenta, and the title picture a 64 x 8
+// band of colour value 5 at the top left of the scene.
+constexpr COLORREF kTitleColor = RGB(255, 0, 255);
+
+ArchiveMember MainPalette() {
+    std::vector<uint8_t> vga(768, 0);
+    for (int entry = 0; entry < 16; ++entry) vga[entry * 3] = vga[entry * 3 + 2] = 63;
+    return ArchiveMember{"PAKKMAIN.PAL", archive_tools::BuildChunks({archive_tools::Container(
+                                             "PAL:", {archive_tools::Leaf("VGA:", vga)})})};
+}
+
+ArchiveMember TitleScreen() {
+    const std::vector<uint8_t> dim = {64, 0, 8, 0};
+    const std::vector<uint8_t> bin(64 * 8 / 2, 0x55);
+    return ArchiveMember{"INTRO.SCR", archive_tools::BuildChunks({archive_tools::Container(
+                                          "SCR:", {archive_tools::Leaf("DIM:", dim),
+                                                   archive_tools::PackedLeaf("BIN:", 0, bin)})})};
+}
+
 std::vector<ArchiveMember> Members(bool withWalkingSheet) {
-    std::vector<ArchiveMember> members = {SheetOf("BACKGRND.BMP", 15), SheetOf("MRAFT.BMP", 5)};
+    std::vector<ArchiveMember> members = {SheetOf("BACKGRND.BMP", 15), SheetOf("MRAFT.BMP", 5),
+                                          MainPalette(), TitleScreen()};
     if (withWalkingSheet) members.push_back(SheetOf("PAKKWALK.BMP", 33));
     return members;
 }
@@ -256,6 +276,46 @@ TEST_F(EngineStartUp, AStartThatFailsAtTheWalkingSheetReleasesWhatItMade) {
     TickStop();
     EXPECT_EQ(CurrentFolder(), startFolder_);
     EXPECT_EQ(FrameHook, nullptr);
+}
+
+// What the screen showed when the whole scene was first put on it.
+struct TitleShown {
+    int presents = 0;
+    bool islandLoaded = false;
+    bool walkerLoaded = false;
+};
+TitleShown g_title;
+
+TEST_F(EngineStartUp, TheTitleIsOnTheScreenBeforeTheIslandAndTheWalkerLoad) {
+    WriteData(true);
+    g_title = TitleShown{};
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, kSceneWidth, kSceneHeight);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, kSceneWidth, kSceneHeight, BLACKNESS);
+    SurfacesSetPresentDC(dc);
+    SurfacesSetPresentObserver([](int x, int y, int w, int h) {
+        if (x != 0 || y != 0 || w != kSceneWidth || h != kSceneHeight || g_title.presents++) return;
+        g_title.islandLoaded = Island.scenery != nullptr;
+        g_title.walkerLoaded = Walk.sheet != nullptr;
+    });
+    HWND hwnd = OpenWindow();
+    ASSERT_NE(hwnd, nullptr);
+    SendMessageA(hwnd, WM_USER, 0, 0);
+    ASSERT_EQ(PendingError.stringId, 0);
+    EXPECT_GE(g_title.presents, 1);
+    EXPECT_FALSE(g_title.islandLoaded);
+    EXPECT_FALSE(g_title.walkerLoaded);
+    EXPECT_EQ(GetPixel(dc, 10, 4) & 0xFFFFFF, kTitleColor);
+    EXPECT_EQ(GetPixel(dc, 100, 4) & 0xFFFFFF, 0u) << "outside the title picture";
+    SurfacesSetPresentObserver(nullptr);
+    SurfacesSetPresentDC(nullptr);
+    DestroyWindow(hwnd);
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
 }
 
 }  // namespace
