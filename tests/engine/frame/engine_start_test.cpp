@@ -278,6 +278,39 @@ TEST_F(EngineStartUp, AStartThatFailsAtTheWalkingSheetReleasesWhatItMade) {
     EXPECT_EQ(FrameHook, nullptr);
 }
 
+TEST_F(EngineStartUp, OnlyAnUpperCaseDriveLetterInSourceDirChangesTheDrive) {
+    WriteData(true);
+    struct Case {
+        char letter;
+        bool starts;
+    };
+    const Case cases[] = {{'C', true}, {'c', false}};
+    for (const Case& c : cases) {
+        hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
+        ResetAll();
+        // The saver starts on drive D; its folder there has no data.
+        std::string startOnD = startFolder_;
+        startOnD[0] = 'D';
+        ASSERT_EQ(_chdrive(4), 0);
+        ASSERT_EQ(_chdir(startOnD.c_str()), 0);
+        std::string source = dataFolder_;
+        source[0] = c.letter;
+        WritePrivateProfileStringA(kSettingsSection, "SourceDir", source.c_str(), kSettingsFile);
+        HWND hwnd = OpenWindow();
+        ASSERT_NE(hwnd, nullptr);
+        SendMessageA(hwnd, WM_USER, 0, 0);
+        EXPECT_EQ(PendingError.stringId, c.starts ? 0 : kStringMissingData) << c.letter;
+        if (c.starts) {
+            EXPECT_EQ(_getdrive(), 3) << c.letter;
+            DestroyWindow(hwnd);
+        }
+        EXPECT_FALSE(IsWindow(hwnd));
+        EXPECT_EQ(CurrentFolder(), startOnD) << c.letter;
+        ASSERT_EQ(_chdrive(3), 0);
+        ASSERT_EQ(_chdir(startFolder_.c_str()), 0);
+    }
+}
+
 // What the screen showed when the whole scene was first put on it.
 struct TitleShown {
     int presents = 0;
