@@ -73,10 +73,8 @@ void EngineStart() {
 
 int EngineStartup() {
     if (!_getcwd(g_savedFolder, sizeof g_savedFolder)) g_savedFolder[0] = '\0';
-    if (Settings.sourceDir[0]) {
-        _chdrive(DriveNumber(Settings.sourceDir[0]));
-        _chdir(Settings.sourceDir);
-    }
+    // Every resource is read from the archive folder from here on.
+    MakeCurrent(Settings.sourceDir);
     // A missing index is not an error here: the loads below fail and say so.
     ArchiveLoadIndex();
 

@@ -15,6 +15,7 @@
 #include "engine/base/base_state.h"
 #include "engine/base/clock.h"
 #include "engine/base/settings.h"
+#include "engine/base/trace.h"
 #include "engine/frame/frame.h"
 #include "engine/graphics/palette.h"
 #include "engine/graphics/sprite_draw.h"
@@ -91,6 +92,16 @@ constexpr const char* kMissingDataText =
     "Tidelark can not continue because it can not locate the necessary data files!";
 constexpr const char* kNoMemoryText = "Tidelark can not continue because of insufficient memory. ";
 
+std::vector<std::string> g_traced;
+
+// The memory lines of the trace, which the start writes with the amount it found.
+std::vector<std::string> MemoryLines() {
+    std::vector<std::string> lines;
+    for (const std::string& line : g_traced)
+        if (line.rfind("Insufficent memory", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
 class EngineStartUp : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -110,6 +121,7 @@ class EngineStartUp : public ::testing::Test {
                                    kSettingsFile);
     }
     void TearDown() override {
+        SetTraceSink(nullptr);
         platform::SetFreeMemoryOverride(0);
         hl::Stop();
         ResetAll();
@@ -181,11 +193,14 @@ TEST_F(EngineStartUp, TooLittleMemoryShowsBox1002BeforeAnythingStarts) {
         uint32_t freeBytes;
         const char* text;
         bool started;
+        const char* traced;
     };
     const Case cases[] = {
-        {kMemoryToRun - 1, kNoMemoryText, false},
-        {kMemoryToRun, kMissingDataText, true},  // enough to try: the data are what is missing
-        {100000, kNoMemoryText, false},
+        {kMemoryToRun - 1, kNoMemoryText, false, "Insufficent memory (2499999).  Program aborted."},
+        // Enough to try: the data are what is missing.
+        {kMemoryToRun, kMissingDataText, true,
+         "Insufficent memory (2500000).  Bitmaps won't be flipped."},
+        {100000, kNoMemoryText, false, "Insufficent memory (100000).  Program aborted."},
     };
     for (const Case& c : cases) {
         hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
@@ -200,6 +215,20 @@ TEST_F(EngineStartUp, TooLittleMemoryShowsBox1002BeforeAnythingStarts) {
         EXPECT_EQ(Frame.started, c.started) << c.freeBytes;
         EXPECT_NE(IniText().find("StartTime=900"), std::string::npos) << c.freeBytes;
         EXPECT_EQ(CurrentFolder(), startFolder_) << c.freeBytes;
+    }
+
+    // The trace says what was found (the program run above sets the trace from its environment).
+    for (const Case& c : cases) {
+        hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
+        ResetAll();
+        g_traced.clear();
+        SetTraceSink([](const char* line) { g_traced.push_back(line); });
+        platform::SetFreeMemoryOverride(c.freeBytes);
+        HWND hwnd = OpenWindow();
+        ASSERT_NE(hwnd, nullptr);
+        SendMessageA(hwnd, WM_USER, 0, 0);
+        EXPECT_FALSE(IsWindow(hwnd)) << c.freeBytes;
+        EXPECT_EQ(MemoryLines(), std::vector<std::string>{c.traced}) << c.freeBytes;
     }
 }
 
@@ -219,6 +248,8 @@ TEST_F(EngineStartUp, BetweenTheThresholdsTheWalkingSheetHasNoMirroredCopies) {
     for (const Case& c : cases) {
         hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
         ResetAll();
+        g_traced.clear();
+        SetTraceSink([](const char* line) { g_traced.push_back(line); });
         platform::SetFreeMemoryOverride(c.freeBytes);
         HWND hwnd = OpenWindow();
         ASSERT_NE(hwnd, nullptr);
@@ -226,6 +257,7 @@ TEST_F(EngineStartUp, BetweenTheThresholdsTheWalkingSheetHasNoMirroredCopies) {
         EXPECT_EQ(PendingError.stringId, 0) << c.freeBytes;
         ASSERT_NE(Walk.sheet, nullptr) << c.freeBytes;
         EXPECT_EQ(AnyMirrored(Walk.sheet), c.mirrored) << c.freeBytes;
+        EXPECT_EQ(MemoryLines().size(), c.mirrored ? 0u : 1u) << c.freeBytes;
         EXPECT_EQ(FrameHook, &StoryStep);
         EXPECT_EQ(ShutdownHook, &EngineShutdown);
         // The archive folder is current while the saver runs.
