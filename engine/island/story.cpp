@@ -11,6 +11,7 @@
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/update_rects.h"
 #include "engine/island/island.h"
+#include "engine/island/walk.h"
 #include "engine/scripts/ads.h"
 
 StoryState Story;
@@ -55,6 +56,17 @@ bool NotStarted(int16_t entry) {
     return (Story.plan.pick.marks[entry] & kSceneMarkQueued) != 0;
 }
 
+// He stands where the scene left him. A scripted scene that leaves him anywhere (0) puts him at a
+// random spot, then faces him a random way, in that order of draws; an idle scene leaves him
+// exactly where its entry says.
+void PlaceAtEnd(const SceneEntry& scene, bool drawForAny) {
+    int16_t spot = scene.endSpot;
+    int16_t heading = scene.endHeading;
+    if (drawForAny && spot == 0) spot = static_cast<int16_t>(RandomWord() % kWalkSpotCount + 1);
+    if (drawForAny && heading == 0) heading = static_cast<int16_t>(RandomWord() & 7);
+    WalkPlace(spot, heading);
+}
+
 // The current scene is over: it may start afresh where the queue repeats it, the next entry is
 // current, and an episode that was playing has been shown.
 void SceneOver(int16_t entry) {
@@ -69,12 +81,24 @@ void SceneOver(int16_t entry) {
 
 void StepScene(int16_t entry) {
     const SceneEntry& scene = SceneTable[entry];
+    // A scene starts only once he stands at its start spot (any, when 0) facing its way; until
+    // then every frame is a walking step toward there.
+    if (NotStarted(entry) && WalkTarget(scene.startSpot, scene.startHeading) == 0) {
+        WalkStep();
+        return;
+    }
     if (scene.script == kIdleScript) {
         if (NotStarted(entry)) {
             Story.plan.pick.marks[entry] &= ~kSceneMarkQueued;
             StoryIdleCountdown = static_cast<uint16_t>(kIdleTicks + RandomWord() % kIdleTicksRange);
+            WalkRestart();
         }
-        if (StoryIdleCountdown == 0) SceneOver(entry);
+        // No script draws him during an idle scene: the walking step shows him standing.
+        WalkStep();
+        if (StoryIdleCountdown == 0) {
+            PlaceAtEnd(scene, false);
+            SceneOver(entry);
+        }
         return;
     }
     if (NotStarted(entry)) {
@@ -93,6 +117,7 @@ void StepScene(int16_t entry) {
         AdsRunFrame();
         if (AdsSceneBusy(scene.scene)) return;
     }
+    PlaceAtEnd(scene, true);
     SceneOver(entry);
 }
 
@@ -155,6 +180,10 @@ void NewIslandDay() {
     // The planner gathered the placement by the same merge as it picked; the island repeats the
     // merges in their order for the rest of its plan.
     for (int index = 0; index < plan.mergedCount; ++index) IslandPlanMerge(plan.merged[index]);
+    // He begins the day where its first scene begins. A first scene that may start anywhere (0)
+    // leaves him at the spot he stands at, so that he is always at one of the island's spots.
+    const SceneEntry& first = SceneTable[plan.queue[0]];
+    WalkPlace(first.startSpot != 0 ? first.startSpot : Walk.spot, first.startHeading);
     Story.current = 0;
     IslandBuild();
 }

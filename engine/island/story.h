@@ -36,11 +36,12 @@ extern StoryState Story;
 // layer's to free (ResetAdsState); their slots are forgotten here.
 void ResetStoryState();
 
-// One frame of the story: plans a new day when the queue has run out, animates the island, runs
-// the current scene (an idle entry stands for its countdown; a scripted one runs its scene until
-// the scene is no longer busy) and moves on when it is over, redraws the holiday decoration,
-// plays the episode's sound on the first frame of the day's episode, and flushes the frame's
-// screen updates. The episode that played is shown when its scene is over.
+// One frame of the story: plans a new day when the queue has run out, animates the island, walks
+// the islander to where the current scene begins, runs the scene once he stands there (an idle
+// entry stands for its countdown; a scripted one runs its scene until the scene is no longer
+// busy), places him at its end spot and heading and moves on when it is over, redraws the holiday
+// decoration, plays the episode's sound on the first frame of the day's episode, and flushes the
+// frame's screen updates. The episode that played is shown when its scene is over.
 void StoryStep();
 
 // The pick of PickSceneFrom over the story's state and the island plan: the island's placement
@@ -56,7 +57,8 @@ void CalendarUpdate();
 
 // Plans a new day: ends the old queue, takes the island slot and holiday, resets the island
 // plan, updates the calendar, builds the queue for the slot with the day's budget, merges every
-// planned scene into the island plan and builds the island. The current entry is the first.
+// planned scene into the island plan, puts the islander where the first entry begins and builds
+// the island. The current entry is the first.
 void NewIslandDay();
 
 // Ends the planned day: wipes the window to black, unloads the script of every queued entry and

@@ -12,12 +12,14 @@
 
 #include "engine/archive/resource_stream.h"
 #include "engine/base/base_state.h"
+#include "engine/base/clock.h"
 #include "engine/base/hooks.h"
 #include "engine/base/random.h"
 #include "engine/base/settings.h"
 #include "engine/base/trace.h"
 #include "engine/graphics/graphics.h"
 #include "engine/island/island.h"
+#include "engine/island/walk.h"
 #include "engine/scripts/ads.h"
 #include "engine/scripts/ttm.h"
 #include "platform/kernel/host_clock.h"
@@ -164,6 +166,8 @@ TEST_F(StoryTest, NewIslandDayPlansTheQueueOntoTheIsland) {
     platform::ClockSetLocalTime(2026, 12, 24, 16, 45, 0);
     for (int day = 0; day < 30; ++day) {
         SCOPED_TRACE(::testing::Message() << "day " << day);
+        const int16_t spotBefore = static_cast<int16_t>(day % kWalkSpotCount + 1);
+        WalkPlace(spotBefore, 3);
         NewIslandDay();
         const DayPlan& plan = Story.plan;
         EXPECT_EQ(Story.slot, 15);
@@ -191,6 +195,13 @@ TEST_F(StoryTest, NewIslandDayPlansTheQueueOntoTheIsland) {
         // its episode has been shown.
         EXPECT_EQ(Settings.currentDay, 24);
         EXPECT_EQ(Settings.numDays, 3);
+        // He begins the day where its first scene begins; one that may begin anywhere leaves
+        // him at a spot of the island.
+        const SceneEntry& first = SceneTable[plan.queue[0]];
+        EXPECT_EQ(Walk.spot, first.startSpot != 0 ? first.startSpot : spotBefore);
+        EXPECT_EQ(Walk.heading, first.startHeading);
+        EXPECT_EQ(Walk.route, nullptr);
+        EXPECT_EQ(Walk.drawFrame, WalkStandingFrame(Walk.spot, Walk.heading));
         // Day 3's episode opens and closes a day: when it comes up it is the whole day.
         if (plan.episodeEntry != 0) {
             EXPECT_EQ(plan.queued, 1);
@@ -289,17 +300,28 @@ class StoryStepTest : public StoryTest {
         Settings.currentMonth = 5;
         Settings.currentDay = 2;
     }
+    // Queues the entries, and puts him where the first begins, as a new day does.
     void Queue(std::vector<int16_t> entries) {
         DayPlan& plan = Story.plan;
         for (int16_t entry : entries) {
             plan.queue[plan.queued++] = entry;
             plan.pick.marks[entry] |= kSceneMarkQueued;
         }
+        StandAtStart();
     }
-    // One frame: the story, then three scene ticks.
-    void Frame() {
+    static bool NotStartedMark(int16_t entry) {
+        return (Story.plan.pick.marks[entry] & kSceneMarkQueued) != 0;
+    }
+    // Puts him where the current entry begins, so that it starts without a walk.
+    static void StandAtStart() {
+        const SceneEntry& scene = SceneTable[Story.plan.queue[Story.current]];
+        WalkPlace(scene.startSpot, scene.startHeading);
+    }
+    // One frame: the story, then three scene ticks (the walk, which moves on once every four
+    // ticks, wants frames of four).
+    void Frame(int ticks = 3) {
         StoryStep();
-        for (int tick = 0; tick < 3; ++tick) OnSceneTick();
+        for (int tick = 0; tick < ticks; ++tick) OnSceneTick();
     }
     // Frames until the current entry moves on; 0 when it does not within `limit`.
     int FramesOf(int limit = 400) {
@@ -318,9 +340,11 @@ TEST_F(StoryStepTest, ScenesRunInQueueOrderAndTheEmptyQueuePlansTheNextDay) {
     EXPECT_EQ(FramesOf(), 3);
     EXPECT_EQ(Story.scriptInUse, Story.scriptSlots[AdsFileIndex(101)]);
     EXPECT_NE(Story.plan.pick.marks[15] & kSceneMarkQueued, 0u);  // may start afresh
+    StandAtStart();
     const int idleFrames = FramesOf();
     EXPECT_GE(idleFrames * 3, 180);
     EXPECT_LE(idleFrames * 3, 180 + 239 + 3);
+    StandAtStart();
     EXPECT_EQ(FramesOf(), 3);
     EXPECT_EQ(Story.scriptSlots[AdsFileIndex(101)], 0);  // the cache moved on to BUILDING
     EXPECT_EQ(Story.current, 3);
@@ -357,7 +381,105 @@ TEST_F(StoryStepTest, AScriptThatDoesNotLoadEndsItsSceneAtOnce) {
     EXPECT_EQ(FramesOf(), 1);
     ASSERT_EQ(g_traced.size(), 1u);
     EXPECT_EQ(g_traced[0], "Unable to load ADS file FISHING.ADS");
+    StandAtStart();
     EXPECT_EQ(FramesOf(), 3);  // the next scene runs as usual
+}
+
+TEST_F(StoryStepTest, ASceneStartsOnlyOnceTheWalkHasBroughtHimToItsStart) {
+    RandomRestart();
+    Queue({15, 2});       // ACTIVITY 1 begins at spot 5 facing 7
+    WalkPlace(1, 0);      // but he stands at spot 1 facing 0
+    bool walked = false;  // a route was taken on the way
+    int frames = 0;
+    while (NotStartedMark(15) && frames < 2000) {
+        const bool there = Walk.spot == 5 && Walk.heading == 7;
+        Frame(kWalkStepTicks);
+        ++frames;
+        walked |= Walk.route != nullptr;
+        ASSERT_EQ(!NotStartedMark(15), there) << "frame " << frames;
+        if (!there) {
+            ASSERT_EQ(LoadedScripts(), 0) << "frame " << frames;
+            ASSERT_EQ(Walk.targetSpot, 5);
+        }
+    }
+    EXPECT_FALSE(NotStartedMark(15));
+    EXPECT_TRUE(walked);
+    EXPECT_GT(frames, 10);
+    EXPECT_EQ(Story.scriptInUse, Story.scriptSlots[AdsFileIndex(101)]);
+    EXPECT_EQ(FramesOf(), 2);  // the scene's remaining frames
+    // A scene that may begin anywhere (spot 0) waits only for his heading: ACTIVITY 8 faces 0.
+    Queue({1});
+    Story.current = 2;
+    WalkPlace(3, 0);
+    Frame();
+    // It started at once, and, with no such scene in the fixture script, was over at once: he
+    // stands at its end spot 4 facing 7.
+    EXPECT_EQ(Story.current, 3);
+    EXPECT_EQ(Walk.spot, 4);
+    EXPECT_EQ(Walk.heading, 7);
+}
+
+TEST_F(StoryStepTest, AnEndSpotAndHeadingOfZeroAreDrawnSpotFirst) {
+    const struct Case {
+        int16_t entry;
+        int draws;              // words the end of the scene takes
+        int16_t spot, heading;  // the end values; -1: from the draws
+    } cases[] = {
+        {14, 0, 5, 7},    // ACTIVITY 4 ends where it began
+        {34, 1, 6, -1},   // ACTIVITY 7: spot 6, any heading
+        {15, 2, -1, -1},  // ACTIVITY 1: anywhere, any way
+    };
+    Queue({14, 34, 15, 2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "entry " << c.entry);
+        ASSERT_EQ(Story.plan.queue[Story.current], c.entry);
+        StandAtStart();
+        RandomRestart();
+        uint16_t words[3];
+        for (uint16_t& word : words) word = RandomWord();
+        RandomRestart();
+        // The scene draws nothing while it runs (the fixture scripts have no scene of this
+        // number but ACTIVITY 1's, so the others are over at once); only its end draws.
+        ASSERT_GT(FramesOf(), 0);
+        int next = 0;
+        const int16_t spot = c.spot >= 0 ? c.spot : static_cast<int16_t>(words[next++] % 6 + 1);
+        const int16_t heading =
+            c.heading >= 0 ? c.heading : static_cast<int16_t>(words[next++] & 7);
+        EXPECT_EQ(Walk.spot, spot);
+        EXPECT_EQ(Walk.heading, heading);
+        EXPECT_EQ(Walk.drawFrame, WalkStandingFrame(spot, heading));
+        EXPECT_EQ(RandomWord(), words[c.draws]);  // no more words were taken
+    }
+    // The two draws of the last case told their order apart.
+    RandomRestart();
+    const uint16_t first = RandomWord(), second = RandomWord();
+    EXPECT_FALSE(first % 6 + 1 == second % 6 + 1 && (first & 7) == (second & 7));
+}
+
+TEST_F(StoryStepTest, AnIdleSceneRestartsTheWalkAndShowsHimStanding) {
+    RandomRestart();
+    Queue({54, 2});  // idle at spot 1 facing 3
+    // What a walk cut short could leave: a route, a leg and a heading to turn to.
+    Walk.route = WalkFindRoute(1, 3);
+    Walk.leg = WalkFindLeg(3);
+    ASSERT_NE(Walk.route, nullptr);
+    ASSERT_NE(Walk.leg, nullptr);
+    Walk.legFrame = Walk.leg->frames;
+    Walk.legStartHeading = 6;
+    Walk.drawFrame = nullptr;
+    WalkStepDelay = 0;
+    Frame();
+    EXPECT_FALSE(NotStartedMark(54));
+    EXPECT_EQ(Walk.route, nullptr);
+    EXPECT_EQ(Walk.leg, nullptr);
+    EXPECT_EQ(Walk.legStartHeading, 3);
+    const int frames = FramesOf();
+    ASSERT_GT(frames, 0);
+    // He stood where the scene asked all along, shown by the walking step.
+    EXPECT_EQ(Walk.spot, 1);
+    EXPECT_EQ(Walk.heading, 3);
+    EXPECT_EQ(Walk.drawFrame, WalkStandingFrame(1, 3));
+    EXPECT_EQ(Story.current, 1);
 }
 
 TEST_F(StoryTest, EachEndedDayTakesTheNextWipe) {
