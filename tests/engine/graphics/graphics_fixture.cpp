@@ -89,20 +89,6 @@ std::string PathName(const ::testing::TestParamInfo<bool>& info) {
     return info.param ? "Direct" : "RasterOps";
 }
 
-uint32_t Rgb(int r, int g, int b) {
-    return static_cast<uint32_t>(r << 16 | g << 8 | b);
-}
-
-uint32_t BuiltIn(int value) {
-    static const uint32_t kColors[16] = {
-        Rgb(0, 0, 0),       Rgb(0, 0, 128),   Rgb(0, 128, 0),   Rgb(0, 128, 128),
-        Rgb(128, 0, 0),     Rgb(128, 0, 128), Rgb(128, 64, 0),  Rgb(192, 192, 192),
-        Rgb(128, 128, 128), Rgb(0, 0, 255),   Rgb(0, 255, 0),   Rgb(0, 255, 255),
-        Rgb(255, 0, 0),     Rgb(255, 0, 255), Rgb(255, 255, 0), Rgb(255, 255, 255),
-    };
-    return kColors[value & 15];
-}
-
 static uint32_t FromColorRef(COLORREF c) {
     return Rgb(GetRValue(c), GetGValue(c), GetBValue(c));
 }

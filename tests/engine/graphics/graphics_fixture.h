@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/graphics/surfaces.h"
+#include "support/builtin_colors.h"
 #include "support/temp_folder.h"
 #include "tools/archive_tools/archive_writer.h"
 #include "tools/archive_tools/chunk_builder.h"
@@ -92,7 +93,7 @@ class BothPaths : public Base, public ::testing::WithParamInterface<bool> {
 std::string PathName(const ::testing::TestParamInfo<bool>& info);
 
 // The built-in colour of a colour value, as 0x00RRGGBB.
-uint32_t BuiltIn(int value);
-uint32_t Rgb(int r, int g, int b);
+using test_support::BuiltIn;
+using test_support::Rgb;
 
 }  // namespace graphics_test

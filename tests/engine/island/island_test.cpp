@@ -20,11 +20,16 @@
 #include "engine/island/calendar.h"
 #include "engine/scripts/ttm.h"
 #include "platform/kernel/host_clock.h"
+#include "support/builtin_colors.h"
 #include "support/temp_folder.h"
 #include "tools/archive_tools/archive_writer.h"
 #include "tools/archive_tools/chunk_builder.h"
 
 namespace {
+
+using test_support::BuiltIn;
+using test_support::BuiltInValueOf;
+using test_support::Rgb;
 
 using archive_tools::ArchiveMember;
 
@@ -108,20 +113,6 @@ std::vector<ArchiveMember> IslandMembers() {
             ScreenOf("NIGHT.SCR", kNightColor)};
 }
 
-uint32_t Rgb(int r, int g, int b) {
-    return static_cast<uint32_t>(r << 16 | g << 8 | b);
-}
-
-uint32_t BuiltIn(int value) {
-    static const uint32_t kColors[16] = {
-        Rgb(0, 0, 0),       Rgb(0, 0, 128),   Rgb(0, 128, 0),   Rgb(0, 128, 128),
-        Rgb(128, 0, 0),     Rgb(128, 0, 128), Rgb(128, 64, 0),  Rgb(192, 192, 192),
-        Rgb(128, 128, 128), Rgb(0, 0, 255),   Rgb(0, 255, 0),   Rgb(0, 255, 255),
-        Rgb(255, 0, 0),     Rgb(255, 0, 255), Rgb(255, 255, 0), Rgb(255, 255, 255),
-    };
-    return kColors[value & 15];
-}
-
 // Surfaces open, an update pool, every layer the island uses reset, no archive.
 class IslandTest : public ::testing::Test {
   protected:
@@ -146,10 +137,7 @@ class IslandTest : public ::testing::Test {
     // The colour value a surface pixel shows, or -1 for none of the built-in colours.
     static int ColorAt(Surface surface, int x, int y) {
         COLORREF c = GetPixel(SurfaceDC(surface), x, y);
-        uint32_t rgb = Rgb(GetRValue(c), GetGValue(c), GetBValue(c));
-        for (int value = 0; value < 16; value++)
-            if (BuiltIn(value) == rgb) return value;
-        return -1;
+        return BuiltInValueOf(Rgb(GetRValue(c), GetGValue(c), GetBValue(c)));
     }
     static void Fill(Surface surface, uint8_t color) {
         Surface target = Draw.target;

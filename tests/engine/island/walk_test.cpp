@@ -20,12 +20,16 @@
 #include "engine/island/island.h"
 #include "engine/scripts/ttm.h"
 #include "platform/kernel/host_clock.h"
+#include "support/builtin_colors.h"
 #include "support/temp_folder.h"
 #include "tools/archive_tools/archive_writer.h"
 #include "tools/archive_tools/chunk_builder.h"
 
 namespace walk_step_test {
 namespace {
+
+using test_support::BuiltInValueOf;
+using test_support::Rgb;
 
 using archive_tools::ArchiveMember;
 
@@ -77,26 +81,9 @@ std::vector<ArchiveMember> WalkMembers(bool withWalkingSheet) {
     return members;
 }
 
-uint32_t Rgb(int r, int g, int b) {
-    return static_cast<uint32_t>(r << 16 | g << 8 | b);
-}
-
-// The built-in colours the fixture's sprites and fills use.
-int ColorValueOf(uint32_t rgb) {
-    static const uint32_t kColors[16] = {
-        Rgb(0, 0, 0),       Rgb(0, 0, 128),   Rgb(0, 128, 0),   Rgb(0, 128, 128),
-        Rgb(128, 0, 0),     Rgb(128, 0, 128), Rgb(128, 64, 0),  Rgb(192, 192, 192),
-        Rgb(128, 128, 128), Rgb(0, 0, 255),   Rgb(0, 255, 0),   Rgb(0, 255, 255),
-        Rgb(255, 0, 0),     Rgb(255, 0, 255), Rgb(255, 255, 0), Rgb(255, 255, 255),
-    };
-    for (int value = 0; value < 16; value++)
-        if (kColors[value] == rgb) return value;
-    return -1;
-}
-
 int ColorAt(Surface surface, int x, int y) {
     COLORREF c = GetPixel(SurfaceDC(surface), x, y);
-    return ColorValueOf(Rgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+    return BuiltInValueOf(Rgb(GetRValue(c), GetGValue(c), GetBValue(c)));
 }
 
 void Fill(Surface surface, uint8_t color) {
@@ -184,7 +171,7 @@ class WalkDrawTest : public WalkTest {
     // The colour value the window shows at a scene point.
     int ShownAt(int x, int y) const {
         COLORREF c = GetPixel(window_, x, y);
-        return ColorValueOf(Rgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+        return BuiltInValueOf(Rgb(GetRValue(c), GetGValue(c), GetBValue(c)));
     }
 
     HDC window_ = nullptr;
