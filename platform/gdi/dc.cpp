@@ -9,6 +9,8 @@ namespace {
 
 int g_screenWidth = 640;
 int g_screenHeight = 480;
+// Counts the changes of the windows' layout; window DCs compare it with the one they last saw.
+uint64_t g_layoutGeneration = 1;
 
 HDC NewDc(std::unique_ptr<Dc> dc) {
     InitStockObjects();
@@ -72,25 +74,61 @@ Surface DcSurface(Dc* dc) {
     return BitmapSurface(bm);
 }
 
+void RefreshPlacement(Dc* dc) {
+    if (!dc || !dc->placement || dc->placementGeneration == g_layoutGeneration) return;
+    dc->placementGeneration = g_layoutGeneration;
+    ScreenPlacement p = dc->placement();
+    dc->originX = p.originX;
+    dc->originY = p.originY;
+    dc->visible.rects.clear();
+    for (const RECT& r : p.visible) {
+        IRect q = FromRECT(r);
+        if (!q.Empty()) dc->visible.rects.push_back(q);
+    }
+}
+
+Region DefaultClipRegion(Dc* dc) {
+    Region r;
+    if (dc->screen) {
+        RefreshPlacement(dc);
+        r = dc->visible;
+        r.Offset(-dc->originX, -dc->originY);
+        return r;
+    }
+    Surface s = DcSurface(dc);
+    r.SetRect(IRect{0, 0, s.width, s.height});
+    return r;
+}
+
 Target MakeTarget(Dc* dc) {
     Target t;
     t.surface = DcSurface(dc);
     if (!t.surface.Valid()) return t;
-    IRect bounds{0, 0, t.surface.width, t.surface.height};
+    const IRect whole{0, 0, t.surface.width, t.surface.height};
+    // The parts of the surface the DC may draw on, before its own clip region.
+    ClipList bounds;
     if (dc->screen) {
+        RefreshPlacement(dc);
         t.dx = dc->originX;
         t.dy = dc->originY;
-        bounds = Intersect(bounds, dc->visible);
+        for (const IRect& v : dc->visible.rects) {
+            IRect b = Intersect(whole, v);
+            if (!b.Empty()) bounds.push_back(b);
+        }
+    } else {
+        bounds.push_back(whole);
     }
-    if (bounds.Empty()) return t;
+    if (bounds.empty()) return t;
     if (!dc->st.hasClip) {
-        t.clips.push_back(bounds);
+        t.clips = std::move(bounds);
         return t;
     }
     for (const IRect& r : dc->st.clip.rects) {
         IRect moved{r.left + t.dx, r.top + t.dy, r.right + t.dx, r.bottom + t.dy};
-        IRect c = Intersect(moved, bounds);
-        if (!c.Empty()) t.clips.push_back(c);
+        for (const IRect& b : bounds) {
+            IRect c = Intersect(moved, b);
+            if (!c.Empty()) t.clips.push_back(c);
+        }
     }
     return t;
 }
@@ -134,12 +172,7 @@ int SelectClipRegion(Dc* dc, const Region* region, int mode) {
     } else {
         if (mode < RGN_AND || mode > RGN_DIFF) return ERROR;
         Region current;
-        if (dc->st.hasClip) {
-            current = dc->st.clip;
-        } else {
-            Surface s = DcSurface(dc);
-            current.SetRect(IRect{0, 0, s.width, s.height});
-        }
+        current = dc->st.hasClip ? dc->st.clip : DefaultClipRegion(dc);
         dc->st.clip = CombineRegions(current, *region, mode);
         dc->st.hasClip = true;
     }
@@ -159,9 +192,32 @@ HDC GdiCreateScreenDC(PixelBuffer* screen, int originX, int originY, const RECT&
     dc->buffer = screen;
     dc->originX = originX;
     dc->originY = originY;
-    dc->visible = FromRECT(visible);
+    dc->visible.SetRect(FromRECT(visible));
     NoteScreenSize(screen->width, screen->height);
     return NewDc(std::move(dc));
+}
+
+HDC GdiCreateWindowDC(PixelBuffer* screen, std::function<ScreenPlacement()> placement) {
+    if (!screen || !placement) return nullptr;
+    auto dc = std::make_unique<Dc>();
+    dc->screen = true;
+    dc->buffer = screen;
+    dc->placement = std::move(placement);
+    dc->placementGeneration = 0;
+    RefreshPlacement(dc.get());
+    NoteScreenSize(screen->width, screen->height);
+    return NewDc(std::move(dc));
+}
+
+void GdiScreenLayoutChanged() {
+    ++g_layoutGeneration;
+}
+
+RECT GdiScreenDCBounds(HDC handle) {
+    Dc* dc = GetDc(handle);
+    if (!dc || !dc->screen) return RECT{0, 0, 0, 0};
+    RefreshPlacement(dc);
+    return ToRECT(dc->visible.Box());
 }
 
 void GdiDeleteScreenDC(HDC handle) {

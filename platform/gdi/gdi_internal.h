@@ -114,12 +114,13 @@ struct Bitmap : Object {
     }
 };
 
+class RealFont;
+
 struct Font : Object {
     Font() : Object(Kind::Font) {}
     LOGFONTA log{};
-    int cellHeight = 8;  // height of one line in pixels
-    int cellWidth = 8;   // advance of one character
-    bool bold = false;
+    // The face and size that answer the request, found when the font is first used.
+    std::shared_ptr<RealFont> real;
 };
 
 struct Palette : Object {
@@ -167,10 +168,18 @@ struct Dc : Object {
     bool screen = false;
     PixelBuffer* buffer = nullptr;
     int originX = 0, originY = 0;
-    IRect visible;  // screen pixels
+    Region visible;  // screen pixels
+    // Window DCs: where the window shows now, asked again after the windows changed.
+    std::function<ScreenPlacement()> placement;
+    uint64_t placementGeneration = 0;
     DcState st;
     std::vector<DcState> saved;
 };
+// Brings a window DC's origin and visible region up to date with the windows.
+void RefreshPlacement(Dc* dc);
+// The clip a DC has without a clip region, in DC coordinates: its surface, or for a screen DC
+// the part of the screen it shows in.
+Region DefaultClipRegion(Dc* dc);
 
 // ---------------------------------------------------------------------------------------------
 // Handle table
@@ -376,5 +385,7 @@ void ColourToMonoRow(const uint32_t* s, uint32_t* out, int n, uint32_t bk);
 const uint8_t* GlyphRows(unsigned char c);  // 8 rows, most significant bit on the left
 HFONT DefaultFontHandle();
 Font* DcFont(Dc* dc);
+// The realised font of the DC's selected font (realised on first use).
+RealFont& DcRealFont(Dc* dc);
 
 }  // namespace platform::gdi

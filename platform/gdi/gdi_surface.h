@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "win_gdi.h"
@@ -22,6 +23,22 @@ struct PixelBuffer {
 // screen's size for HORZRES/VERTRES.
 HDC GdiCreateScreenDC(PixelBuffer* screen, int originX, int originY, const RECT& visible);
 void GdiDeleteScreenDC(HDC dc);
+
+// Where a window's DC draws: the screen pixel of its point (0, 0), and the part of the screen
+// the window shows in (rectangles that do not overlap, screen pixels): the windows above it
+// take their part away.
+struct ScreenPlacement {
+    int originX = 0, originY = 0;
+    std::vector<RECT> visible;
+};
+// A DC that draws into `screen` where `placement` says. The placement is asked for when the DC
+// is made and again at the first drawing call after GdiScreenLayoutChanged, so a DC held while
+// windows move, open or close keeps drawing only where its window shows.
+HDC GdiCreateWindowDC(PixelBuffer* screen, std::function<ScreenPlacement()> placement);
+// The windows moved, opened, closed or changed their order.
+void GdiScreenLayoutChanged();
+// The screen pixels a screen DC may draw into (the box around its visible part).
+RECT GdiScreenDCBounds(HDC dc);
 
 // Writes pixels (0x00RRGGBB, rows of stridePixels) as an 8-bit RGB PNG. False on any failure;
 // a partly written file is removed.

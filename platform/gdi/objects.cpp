@@ -65,11 +65,17 @@ HGDIOBJ MakeStockPen(int style, COLORREF colour) {
     return NewHandle(std::move(p));
 }
 
+// The fixed stock fonts keep the built-in 8 x 8 cell; the variable ones, which dialogs and
+// window captions use, are the machine's sans face at 8 points (an 11-pixel em, a 13-pixel
+// line), the size classic dialogs were laid out for.
+constexpr LONG kGuiFontHeight = -11;
+
 HGDIOBJ MakeStockFont(const char* face, BYTE pitch) {
     auto f = std::make_unique<Font>();
     f->stock = true;
-    f->log.lfHeight = 8;
-    f->log.lfWidth = 8;
+    const bool fixed = (pitch & 0x03) == FIXED_PITCH;
+    f->log.lfHeight = fixed ? 8 : kGuiFontHeight;
+    f->log.lfWidth = fixed ? 8 : 0;
     f->log.lfWeight = FW_NORMAL;
     f->log.lfPitchAndFamily = pitch;
     std::strncpy(f->log.lfFaceName, face, LF_FACESIZE - 1);

@@ -124,22 +124,8 @@ Region CombineRegions(const Region& a, const Region& b, int mode) {
 
 namespace {
 
-// The clip a DC has without a clip region, in DC coordinates.
-IRect DefaultClip(Dc* dc) {
-    if (dc->screen)
-        return IRect{dc->visible.left - dc->originX, dc->visible.top - dc->originY,
-                     dc->visible.right - dc->originX, dc->visible.bottom - dc->originY};
-    Surface s = DcSurface(dc);
-    return IRect{0, 0, s.width, s.height};
-}
-
 Region CurrentClip(Dc* dc) {
-    Region r;
-    if (dc->st.hasClip)
-        r = dc->st.clip;
-    else
-        r.SetRect(DefaultClip(dc));
-    return r;
+    return dc->st.hasClip ? dc->st.clip : DefaultClipRegion(dc);
 }
 
 IRect Ordered(int l, int t, int r, int b) {
@@ -255,10 +241,8 @@ int WINAPI ExtSelectClipRgn(HDC dcHandle, HRGN region, int mode) {
     RegionObject* r = GetRegion(region);
     if (!r) return ERROR;
     if (mode != RGN_COPY && !dc->st.hasClip) {
-        // Combining with no clip region combines with the whole surface.
-        Region whole;
-        whole.SetRect(DefaultClip(dc));
-        dc->st.clip = whole;
+        // Combining with no clip region combines with all the DC may draw on.
+        dc->st.clip = DefaultClipRegion(dc);
         dc->st.hasClip = true;
     }
     return SelectClipRegion(dc, &r->region, mode);
@@ -279,9 +263,8 @@ int WINAPI ExcludeClipRect(HDC dcHandle, int left, int top, int right, int botto
 int WINAPI GetClipBox(HDC dcHandle, LPRECT out) {
     Dc* dc = GetDc(dcHandle);
     if (!dc || !out) return ERROR;
-    // What can be drawn: the clip region within the surface.
-    Region visible;
-    visible.SetRect(DefaultClip(dc));
+    // What can be drawn: the clip region within the surface (or the window's visible part).
+    Region visible = DefaultClipRegion(dc);
     Region r = dc->st.hasClip ? CombineRegions(dc->st.clip, visible, RGN_AND) : visible;
     *out = ToRECT(r.Box());
     return r.Kind();

@@ -1,12 +1,12 @@
-// Fonts and text: every font request is answered by the built-in 8 x 8 bitmap font, scaled to
-// the requested height (and width, when one is given). TextOutA, ExtTextOutA, DrawTextA and the
-// metrics calls measure with the same cells, so text always fits where it was measured.
+// Fonts and text calls: creating fonts, their metrics and extents, and drawing text with
+// TextOutA, ExtTextOutA and DrawTextA. Every call measures with the realised font's own
+// advances, so text always fits where it was measured.
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "gdi/fonts.h"
 #include "gdi/gdi_internal.h"
-#include "win_kernel.h"
 
 namespace platform::gdi {
 
@@ -15,52 +15,25 @@ Font* DcFont(Dc* dc) {
     return f ? f : GetFont(DefaultFontHandle());
 }
 
-namespace {
+RealFont& DcRealFont(Dc* dc) {
+    Font* f = DcFont(dc);
+    if (!f->real) f->real = Realise(f->log);
+    return *f->real;
+}
 
-constexpr int kMaxCell = 512;
+namespace {
 
 // Text far outside any surface is not drawn, and positions are kept where sums cannot overflow.
 constexpr int64_t kFar = int64_t(1) << 30;
 inline int Near(int64_t v) {
     return int(std::clamp<int64_t>(v, -kFar, kFar));
 }
-
-// Face names the font list reports; all of them draw with the built-in glyphs.
-constexpr const char* kFaces[] = {"Courier", "Fixedsys", "MS Sans Serif", "System", "Terminal"};
-
-std::vector<std::string>& AddedFonts() {
-    static std::vector<std::string> files;
-    return files;
+inline LONG ToLong(int64_t v) {
+    return LONG(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-void SetupFont(Font* f) {
-    long h = f->log.lfHeight;
-    if (h < 0) h = -h;
-    if (h == 0) h = 8;
-    f->cellHeight = int(std::clamp<long>(h, 1, kMaxCell));
-    long w = f->log.lfWidth > 0 ? f->log.lfWidth : f->cellHeight;
-    f->cellWidth = int(std::clamp<long>(w, 1, kMaxCell));
-    f->bold = f->log.lfWeight >= FW_SEMIBOLD;
-}
-
-int Ascent(const Font* f) {
-    return f->cellHeight - std::max(1, f->cellHeight / 8);
-}
-
-// One output row of a glyph scaled to the font's cell, as a bit per output column.
-void GlyphRow(const Font* f, unsigned char c, int row, std::vector<uint8_t>* out) {
-    const int cw = f->cellWidth, ch = f->cellHeight;
-    out->assign(size_t(cw), 0);
-    bool underline = f->log.lfUnderline && row == ch - 1;
-    bool strike = f->log.lfStrikeOut && row == ch / 2;
-    if (underline || strike) {
-        std::fill(out->begin(), out->end(), uint8_t(1));
-        return;
-    }
-    uint8_t bits = GlyphRows(c)[row * 8 / ch];
-    if (f->bold) bits = uint8_t(bits | (bits >> 1));
-    for (int x = 0; x < cw; ++x) (*out)[size_t(x)] = (bits >> (7 - x * 8 / cw)) & 1;
-}
+// Default tab stops are eight average characters apart.
+constexpr int kTabCharacters = 8;
 
 // Limits a target's clips to a rectangle in DC coordinates.
 void ClipTo(Target* t, const IRect& r) {
@@ -74,56 +47,117 @@ void ClipTo(Target* t, const IRect& r) {
     t->clips = std::move(kept);
 }
 
-// Draws characters with their cells' top left corners at (x + advance so far, y).
-void DrawGlyphs(Dc* dc, const Target& t, const Font* f, int64_t x, int64_t y, const char* text,
-                int count, const INT* dx, int underlineIndex = -1) {
-    const bool mono = t.surface.mono;
-    Paint ink = SolidPaint(DcPixelColour(dc, dc->st.textColour, mono));
-    Paint back = SolidPaint(DcPixelColour(dc, dc->st.bkColour, mono));
-    const bool opaque = dc->st.bkMode == OPAQUE;
-    std::vector<uint8_t> bits;
-    if (y < -kFar || y > kFar) return;
-    const int top = int(y);
-    int64_t pen = x;
-    for (int i = 0; i < count; ++i) {
-        int64_t advance = dx ? int64_t(dx[i]) : f->cellWidth;
-        if (pen < -kFar || pen > kFar) {
-            pen += advance;
-            continue;
+// Colour channels of `ink` laid over `under` with coverage a (0-255).
+inline uint32_t Blend(uint32_t under, uint32_t ink, unsigned a) {
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        unsigned d = (under >> shift) & 0xFF, s = (ink >> shift) & 0xFF;
+        unsigned v = (s * a + d * (255 - a) + 127) / 255;
+        out |= uint32_t(v) << shift;
+    }
+    return out;
+}
+
+// Lays one row of glyph coverage onto the target at (x, y) in DC coordinates, clipped. On a
+// monochrome surface a pixel is ink when it is at least half covered.
+void CoverRow(const Target& t, int64_t x, int64_t y, const uint8_t* coverage, int n, uint32_t ink) {
+    const int64_t sy = y + t.dy, sx0 = x + t.dx;
+    if (sy < 0 || sy >= t.surface.height) return;
+    uint32_t* row = t.surface.Row(int(sy));
+    for (const IRect& c : t.clips) {
+        if (sy < c.top || sy >= c.bottom) continue;
+        const int64_t a = std::max<int64_t>(sx0, c.left), b = std::min<int64_t>(sx0 + n, c.right);
+        for (int64_t sx = a; sx < b; ++sx) {
+            const unsigned v = coverage[sx - sx0];
+            if (v == 0) continue;
+            uint32_t& d = row[sx];
+            if (t.surface.mono)
+                d = v >= 128 ? ink : d;
+            else
+                d = v >= 255 ? ink : Blend(d, ink, v);
         }
-        const int left = int(pen);
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (opaque)
-            PaintRect(t, IRect{left, top, left + f->cellWidth, top + f->cellHeight}, back, 0xF0);
-        for (int row = 0; row < f->cellHeight; ++row) {
-            GlyphRow(f, c, row, &bits);
-            if (i == underlineIndex && row == f->cellHeight - 1)
-                std::fill(bits.begin(), bits.end(), 1);
-            int col = 0;
-            while (col < f->cellWidth) {
-                if (!bits[size_t(col)]) {
-                    ++col;
-                    continue;
-                }
-                int start = col;
-                while (col < f->cellWidth && bits[size_t(col)]) ++col;
-                PaintSpan(t, top + row, left + start, left + col, ink, 0xF0);
-            }
-        }
-        pen += advance;
     }
 }
 
-int64_t TextWidth(const Font* f, int count, const INT* dx) {
-    if (!dx) return int64_t(count) * f->cellWidth;
+void DrawGlyph(const Target& t, const GlyphImage& g, int64_t pen, int64_t baseline, uint32_t ink) {
+    if (g.width <= 0 || g.height <= 0) return;
+    const int64_t left = pen + g.left, top = baseline - g.top;
+    for (int row = 0; row < g.height; ++row)
+        CoverRow(t, left, top + row, g.coverage.data() + size_t(row) * g.width, g.width, ink);
+}
+
+// A run of characters at pen positions from its origin; `marked` characters get the prefix
+// underline.
+struct Run {
+    std::vector<unsigned char> chars;
+    std::vector<int64_t> x;  // pen position of each character, from the run's origin
+    std::vector<bool> marked;
+    int64_t width = 0;
+};
+
+// Draws a run with its cells' top at `top`: background (opaque mode), glyphs, then the font's
+// own underline and strike-out across the run and prefix underlines under their characters.
+void DrawRun(Dc* dc, const Target& t, RealFont& font, int64_t originX, int64_t top,
+             const Run& run) {
+    if (top < -kFar || top > kFar || originX < -kFar || originX > kFar) return;
+    const FontMetrics& m = font.Metrics();
+    const bool mono = t.surface.mono;
+    const uint32_t ink = DcPixelColour(dc, dc->st.textColour, mono);
+    const int64_t baseline = top + m.ascent;
+    if (dc->st.bkMode == OPAQUE && run.width > 0) {
+        Paint back = SolidPaint(DcPixelColour(dc, dc->st.bkColour, mono));
+        PaintRect(t,
+                  IRect{Near(originX), Near(top), Near(originX + run.width), Near(top + m.height)},
+                  back, 0xF0);
+    }
+    for (size_t i = 0; i < run.chars.size(); ++i) {
+        const int64_t pen = originX + run.x[i];
+        if (pen < -kFar || pen > kFar) continue;
+        DrawGlyph(t, font.Glyph(run.chars[i]), pen, baseline, ink);
+    }
+    Paint line = SolidPaint(ink);
+    auto rule = [&](int64_t x0, int64_t x1, int64_t y, int thickness) {
+        if (x1 <= x0) return;
+        PaintRect(t, IRect{Near(x0), Near(y), Near(x1), Near(y + thickness)}, line, 0xF0);
+    };
+    if (m.underline)
+        rule(originX, originX + run.width, baseline + m.underlineOffset, m.underlineThickness);
+    if (m.strikeOut)
+        rule(originX, originX + run.width, baseline - m.strikeOffset, m.strikeThickness);
+    for (size_t i = 0; i < run.chars.size(); ++i) {
+        if (!run.marked[i]) continue;
+        const int64_t pen = originX + run.x[i];
+        rule(pen, pen + font.Advance(run.chars[i]), baseline + m.underlineOffset,
+             m.underlineThickness);
+    }
+}
+
+// A run of plain characters, advanced by the font or by the caller's widths.
+Run PlainRun(RealFont& font, const char* text, int count, const INT* dx) {
+    Run run;
+    run.chars.reserve(size_t(count));
+    run.x.reserve(size_t(count));
+    run.marked.assign(size_t(count), false);
+    int64_t pen = 0;
+    for (int i = 0; i < count; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        run.chars.push_back(c);
+        run.x.push_back(pen);
+        pen += dx ? int64_t(dx[i]) : int64_t(font.Advance(c));
+    }
+    run.width = pen;
+    return run;
+}
+
+int64_t PlainWidth(RealFont& font, const char* text, int count) {
     int64_t w = 0;
-    for (int i = 0; i < count; ++i) w += dx[i];
+    for (int i = 0; i < count; ++i) w += font.Advance(static_cast<unsigned char>(text[i]));
     return w;
 }
 
 // Where text drawn at (x, y) with the DC's alignment puts its top left corner.
-// Where text drawn at (x, y) with the DC's alignment puts its top left corner.
-void AlignedOrigin(Dc* dc, const Font* f, int x, int y, int64_t width, int64_t* ox, int64_t* oy) {
+void AlignedOrigin(Dc* dc, const FontMetrics& m, int x, int y, int64_t width, int64_t* ox,
+                   int64_t* oy) {
     UINT a = dc->st.textAlign;
     int64_t px = x, py = y;
     if (a & TA_UPDATECP) {
@@ -135,9 +169,9 @@ void AlignedOrigin(Dc* dc, const Font* f, int x, int y, int64_t width, int64_t* 
     else if (a & TA_RIGHT)
         px -= width;
     if ((a & TA_BASELINE) == TA_BASELINE)
-        py -= Ascent(f);
+        py -= m.ascent;
     else if (a & TA_BOTTOM)
-        py -= f->cellHeight;
+        py -= m.height;
     *ox = px;
     *oy = py;
 }
@@ -147,101 +181,150 @@ void AdvanceCurrentPosition(Dc* dc, int64_t width) {
     if (!(a & TA_UPDATECP)) return;
     if ((a & TA_CENTER) == TA_CENTER) return;
     int64_t x = dc->st.position.x + ((a & TA_RIGHT) ? -width : width);
-    dc->st.position.x = LONG(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
+    dc->st.position.x = ToLong(x);
 }
 
-// A line of DrawTextA: its characters and the one to underline (a '&' prefix), or -1.
-struct TextLine {
-    std::string text;
-    int underline = -1;
+// ---------------------------------------------------------------------------------------------
+// DrawTextA layout
+
+// One character of DrawTextA's text after prefix processing.
+struct Cell {
+    unsigned char c;
+    bool marked;  // it followed a '&'
 };
 
-std::string ExpandTabs(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '\t') {
-            size_t n = 8 - out.size() % 8;
-            out.append(n, ' ');
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
+bool IsBreakSpace(unsigned char c) {
+    return c == ' ' || c == '\t';
 }
 
-TextLine StripPrefix(const std::string& s, bool prefixes) {
-    TextLine l;
-    if (!prefixes) {
-        l.text = s;
-        return l;
+class Layout {
+  public:
+    Layout(RealFont& font, bool expandTabs)
+        : font_(font),
+          expandTabs_(expandTabs),
+          tab_(std::max(1, kTabCharacters * font.Metrics().aveCharWidth)) {}
+
+    // The pen after a cell drawn with the pen at x (from the line's start).
+    int64_t After(const Cell& cell, int64_t x) const {
+        if (expandTabs_ && cell.c == '\t') return (x / tab_ + 1) * tab_;
+        return x + font_.Advance(cell.c);
     }
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '&' && i + 1 < s.size()) {
-            ++i;
-            if (s[i] != '&' && l.underline < 0) l.underline = int(l.text.size());
-        } else if (s[i] == '&') {
+
+    Run Line(const std::vector<Cell>& cells, size_t from, size_t to) const {
+        Run run;
+        int64_t x = 0;
+        for (size_t i = from; i < to; ++i) {
+            const Cell& cell = cells[i];
+            const int64_t next = After(cell, x);
+            // An expanded tab is room, not a character.
+            if (!(expandTabs_ && cell.c == '\t')) {
+                run.chars.push_back(cell.c);
+                run.x.push_back(x);
+                run.marked.push_back(cell.marked);
+            }
+            x = next;
+        }
+        run.width = x;
+        return run;
+    }
+
+    // Breaks a paragraph between words so that each line fits `width`. A word goes on a line
+    // with the spaces after it, and they must fit too; a word wider than the line keeps a line
+    // of its own. A line's width counts its trailing spaces as far as the rectangle reaches.
+    void Wrap(const std::vector<Cell>& p, int64_t width, std::vector<Run>* lines) const {
+        const size_t n = p.size();
+        size_t i = 0;
+        do {
+            size_t lineEnd = i;
+            bool any = false;
+            int64_t x = 0, inked = 0;
+            while (lineEnd < n) {
+                size_t k = lineEnd;
+                int64_t wordEnd = x;
+                while (k < n && !IsBreakSpace(p[k].c)) wordEnd = After(p[k++], wordEnd);
+                int64_t spacesEnd = wordEnd;
+                while (k < n && IsBreakSpace(p[k].c)) spacesEnd = After(p[k++], spacesEnd);
+                if (any && spacesEnd > width) break;
+                any = true;
+                lineEnd = k;
+                inked = wordEnd;
+                x = spacesEnd;
+            }
+            Run line = Line(p, i, lineEnd);
+            line.width = std::max(inked, std::min(x, width));
+            lines->push_back(std::move(line));
+            i = lineEnd;
+        } while (i < n);
+    }
+
+  private:
+    RealFont& font_;
+    bool expandTabs_;
+    int64_t tab_;
+};
+
+// The text as cells split into paragraphs at CR, LF or CR LF (not for single lines, which drop
+// them), with '&' prefixes taken out unless asked not to.
+std::vector<std::vector<Cell>> Paragraphs(const char* text, int count, bool single, bool prefixes) {
+    std::vector<std::vector<Cell>> out(1);
+    for (int i = 0; i < count; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\r' || c == '\n') {
+            if (single) continue;
+            if (c == '\r' && i + 1 < count && text[i + 1] == '\n') ++i;
+            out.emplace_back();
             continue;
         }
-        l.text.push_back(s[i]);
-    }
-    return l;
-}
-
-// Splits at line breaks (CR, LF or CR LF), then wraps each line at spaces to `width` pixels.
-std::vector<std::string> BreakLines(const std::string& s, bool single, bool wrap, int width,
-                                    int cell) {
-    std::vector<std::string> raw;
-    if (single) {
-        std::string one;
-        for (char c : s)
-            if (c != '\r' && c != '\n') one.push_back(c);
-        raw.push_back(one);
-        return raw;
-    }
-    std::string cur;
-    for (size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (c == '\r' || c == '\n') {
-            raw.push_back(cur);
-            cur.clear();
-            if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
-        } else {
-            cur.push_back(c);
-        }
-    }
-    raw.push_back(cur);
-    if (!wrap) return raw;
-    std::vector<std::string> out;
-    const int fit = std::max(1, width / std::max(1, cell));
-    for (const std::string& line : raw) {
-        std::string rest = line;
-        while (true) {
-            if (int(rest.size()) <= fit) {
-                out.push_back(rest);
-                break;
+        bool marked = false;
+        if (prefixes && c == '&') {
+            if (i + 1 >= count) continue;  // a lone '&' at the end shows nothing
+            c = static_cast<unsigned char>(text[++i]);
+            marked = c != '&';
+            if (c == '\r' || c == '\n') {
+                --i;
+                continue;
             }
-            // Last space at which the line still fits; a word longer than the line stays whole.
-            size_t cut = std::string::npos;
-            for (size_t k = 0; k <= size_t(fit) && k < rest.size(); ++k)
-                if (rest[k] == ' ') cut = k;
-            if (cut == std::string::npos) {
-                size_t sp = rest.find(' ', size_t(fit));
-                if (sp == std::string::npos) {
-                    out.push_back(rest);
-                    break;
-                }
-                cut = sp;
-            }
-            std::string head = rest.substr(0, cut);
-            while (!head.empty() && head.back() == ' ') head.pop_back();
-            out.push_back(head);
-            size_t next = cut;
-            while (next < rest.size() && rest[next] == ' ') ++next;
-            rest = rest.substr(next);
-            if (rest.empty()) break;
         }
+        out.back().push_back(Cell{c, marked});
     }
     return out;
+}
+
+void ReportFamily(const FamilyEntry& family, ENUMLOGFONTEXA* elf, NEWTEXTMETRICA* ntm) {
+    LOGFONTA& lf = elf->elfLogFont;
+    lf.lfHeight = 16;
+    lf.lfWidth = family.outline ? 7 : 8;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = ANSI_CHARSET;
+    lf.lfOutPrecision = family.outline ? OUT_STROKE_PRECIS : OUT_STRING_PRECIS;
+    lf.lfClipPrecision = CLIP_STROKE_PRECIS;
+    lf.lfQuality = DRAFT_QUALITY;
+    lf.lfPitchAndFamily =
+        BYTE((family.fixedPitch ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS));
+    std::strncpy(lf.lfFaceName, family.name.c_str(), LF_FACESIZE - 1);
+    std::strncpy(reinterpret_cast<char*>(elf->elfFullName), family.name.c_str(),
+                 LF_FULLFACESIZE - 1);
+    std::strncpy(reinterpret_cast<char*>(elf->elfStyle), "Regular", LF_FACESIZE - 1);
+    std::strncpy(reinterpret_cast<char*>(elf->elfScript), "Western", LF_FACESIZE - 1);
+    ntm->tmHeight = 16;
+    ntm->tmAscent = 13;
+    ntm->tmDescent = 3;
+    ntm->tmAveCharWidth = lf.lfWidth;
+    ntm->tmMaxCharWidth = 2 * lf.lfWidth;
+    ntm->tmWeight = FW_NORMAL;
+    ntm->tmDigitizedAspectX = 96;
+    ntm->tmDigitizedAspectY = 96;
+    ntm->tmFirstChar = 32;
+    ntm->tmLastChar = 255;
+    ntm->tmDefaultChar = 31;
+    ntm->tmBreakChar = 32;
+    ntm->tmPitchAndFamily = BYTE((family.fixedPitch ? 0 : TMPF_FIXED_PITCH) |
+                                 (family.outline ? TMPF_VECTOR | TMPF_TRUETYPE : 0) |
+                                 (family.fixedPitch ? FF_MODERN : FF_SWISS));
+    ntm->tmCharSet = ANSI_CHARSET;
+    ntm->ntmSizeEM = family.outline ? 2048 : 8;
+    ntm->ntmCellHeight = 16;
+    ntm->ntmAvgWidth = UINT(lf.lfWidth);
 }
 
 }  // namespace
@@ -254,7 +337,6 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) {
     auto f = std::make_unique<Font>();
     f->log = *font;
     f->log.lfFaceName[LF_FACESIZE - 1] = '\0';
-    SetupFont(f.get());
     return static_cast<HFONT>(NewHandle(std::move(f)));
 }
 
@@ -281,96 +363,105 @@ HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation,
 }
 
 int WINAPI AddFontResourceA(LPCSTR fileName) {
-    if (!fileName || !*fileName) return 0;
-    DWORD attributes = GetFileAttributesA(fileName);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
-    AddedFonts().push_back(fileName);
-    return 1;
+    return AddFontFile(fileName);
 }
 
 BOOL WINAPI RemoveFontResourceA(LPCSTR fileName) {
-    if (!fileName) return FALSE;
-    auto& files = AddedFonts();
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (files[i] == fileName) {
-            files.erase(files.begin() + ptrdiff_t(i));
-            return TRUE;
-        }
-    }
-    return FALSE;
+    return RemoveFontFile(fileName) ? TRUE : FALSE;
 }
 
 int WINAPI EnumFontFamiliesExA(HDC dc, LPLOGFONTA font, FONTENUMPROCA proc, LPARAM param, DWORD) {
     if (!GetDc(dc) || !font || !proc) return 0;
+    std::string wanted(font->lfFaceName, strnlen(font->lfFaceName, LF_FACESIZE));
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        return s;
+    };
+    const std::string wantedKey = lower(wanted);
     int result = 1;
-    for (const char* face : kFaces) {
-        if (font->lfFaceName[0] && std::strcmp(font->lfFaceName, face) != 0) continue;
+    for (const FamilyEntry& family : ListFamilies()) {
+        if (!wanted.empty() && lower(family.name) != wantedKey) continue;
         ENUMLOGFONTEXA elf{};
-        elf.elfLogFont.lfHeight = 8;
-        elf.elfLogFont.lfWidth = 8;
-        elf.elfLogFont.lfWeight = FW_NORMAL;
-        elf.elfLogFont.lfCharSet = ANSI_CHARSET;
-        elf.elfLogFont.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-        std::strncpy(elf.elfLogFont.lfFaceName, face, LF_FACESIZE - 1);
-        std::strncpy(reinterpret_cast<char*>(elf.elfFullName), face, LF_FULLFACESIZE - 1);
-        std::strncpy(reinterpret_cast<char*>(elf.elfStyle), "Regular", LF_FACESIZE - 1);
-        std::strncpy(reinterpret_cast<char*>(elf.elfScript), "Western", LF_FACESIZE - 1);
+        // The metrics as the callback receives them: a NEWTEXTMETRICEX (the metrics and the
+        // font's signature).
         struct {
             NEWTEXTMETRICA ntm;
             DWORD signature[6];
         } metrics{};
-        metrics.ntm.tmHeight = 8;
-        metrics.ntm.tmAscent = 7;
-        metrics.ntm.tmDescent = 1;
-        metrics.ntm.tmAveCharWidth = 8;
-        metrics.ntm.tmMaxCharWidth = 8;
-        metrics.ntm.tmWeight = FW_NORMAL;
-        metrics.ntm.tmFirstChar = 32;
-        metrics.ntm.tmLastChar = 255;
-        metrics.ntm.tmDefaultChar = 127;
-        metrics.ntm.tmBreakChar = 32;
-        metrics.ntm.tmPitchAndFamily = FF_MODERN;
-        metrics.ntm.tmCharSet = ANSI_CHARSET;
-        metrics.ntm.ntmCellHeight = 8;
-        metrics.ntm.ntmAvgWidth = 8;
+        ReportFamily(family, &elf, &metrics.ntm);
         result = proc(&elf.elfLogFont, reinterpret_cast<const TEXTMETRICA*>(&metrics),
-                      RASTER_FONTTYPE, param);
+                      family.outline ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE, param);
         if (!result) break;
     }
     return result;
 }
 
-BOOL WINAPI GetTextMetricsA(HDC handle, LPTEXTMETRICA m) {
+BOOL WINAPI GetTextMetricsA(HDC handle, LPTEXTMETRICA out) {
     Dc* dc = GetDc(handle);
-    if (!dc || !m) return FALSE;
-    Font* f = DcFont(dc);
-    *m = TEXTMETRICA{};
-    m->tmHeight = f->cellHeight;
-    m->tmAscent = Ascent(f);
-    m->tmDescent = f->cellHeight - m->tmAscent;
-    m->tmAveCharWidth = f->cellWidth;
-    m->tmMaxCharWidth = f->cellWidth;
-    m->tmWeight = f->bold ? FW_BOLD : FW_NORMAL;
-    m->tmDigitizedAspectX = 96;
-    m->tmDigitizedAspectY = 96;
-    m->tmFirstChar = 32;
-    m->tmLastChar = 255;
-    m->tmDefaultChar = 127;
-    m->tmBreakChar = 32;
-    m->tmItalic = f->log.lfItalic ? 1 : 0;
-    m->tmUnderlined = f->log.lfUnderline ? 1 : 0;
-    m->tmStruckOut = f->log.lfStrikeOut ? 1 : 0;
-    m->tmPitchAndFamily = FF_MODERN;  // fixed pitch: the variable-pitch bit stays clear
-    m->tmCharSet = ANSI_CHARSET;
+    if (!dc || !out) return FALSE;
+    const FontMetrics& m = DcRealFont(dc).Metrics();
+    *out = TEXTMETRICA{};
+    out->tmHeight = m.height;
+    out->tmAscent = m.ascent;
+    out->tmDescent = m.descent;
+    out->tmInternalLeading = m.internalLeading;
+    out->tmExternalLeading = m.externalLeading;
+    out->tmAveCharWidth = m.aveCharWidth;
+    out->tmMaxCharWidth = m.maxCharWidth;
+    out->tmWeight = m.weight;
+    out->tmDigitizedAspectX = 96;
+    out->tmDigitizedAspectY = 96;
+    out->tmFirstChar = 32;
+    out->tmLastChar = 255;
+    out->tmDefaultChar = m.outline ? 31 : 127;
+    out->tmBreakChar = 32;
+    out->tmItalic = m.italic ? 1 : 0;
+    out->tmUnderlined = m.underline ? 1 : 0;
+    out->tmStruckOut = m.strikeOut ? 1 : 0;
+    // The pitch bit set means a variable pitch.
+    out->tmPitchAndFamily = BYTE((m.fixedPitch ? 0 : TMPF_FIXED_PITCH) |
+                                 (m.outline ? TMPF_VECTOR | TMPF_TRUETYPE : 0) | m.family);
+    out->tmCharSet = ANSI_CHARSET;
     return TRUE;
+}
+
+int WINAPI GetTextFaceA(HDC handle, int count, LPSTR face) {
+    Dc* dc = GetDc(handle);
+    if (!dc) return 0;
+    const std::string& name = DcRealFont(dc).FaceName();
+    if (!face) return int(name.size()) + 1;
+    if (count <= 0) return 0;
+    size_t n = std::min(name.size(), size_t(count - 1));
+    std::memcpy(face, name.data(), n);
+    face[n] = '\0';
+    return int(n) + 1;
 }
 
 BOOL WINAPI GetTextExtentPoint32A(HDC handle, LPCSTR text, int count, LPSIZE size) {
     Dc* dc = GetDc(handle);
     if (!dc || !size || count < 0 || (!text && count > 0)) return FALSE;
-    Font* f = DcFont(dc);
-    size->cx = count * f->cellWidth;
-    size->cy = f->cellHeight;
+    RealFont& font = DcRealFont(dc);
+    size->cx = ToLong(PlainWidth(font, text, count));
+    size->cy = font.Metrics().height;
+    return TRUE;
+}
+
+BOOL WINAPI GetTextExtentExPointA(HDC handle, LPCSTR text, int count, int maxExtent, LPINT fit,
+                                  LPINT dx, LPSIZE size) {
+    Dc* dc = GetDc(handle);
+    if (!dc || !size || count < 0 || (!text && count > 0)) return FALSE;
+    RealFont& font = DcRealFont(dc);
+    int64_t pen = 0;
+    int fitting = 0;
+    for (int i = 0; i < count; ++i) {
+        pen += font.Advance(static_cast<unsigned char>(text[i]));
+        if (dx) dx[i] = int(std::min<int64_t>(pen, INT32_MAX));
+        if (pen <= maxExtent) fitting = i + 1;
+    }
+    if (fit) *fit = fitting;
+    size->cx = ToLong(pen);
+    size->cy = font.Metrics().height;
     return TRUE;
 }
 
@@ -382,10 +473,11 @@ BOOL WINAPI ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect
                         UINT count, const INT* dx) {
     Dc* dc = GetDc(handle);
     if (!dc || (count > 0 && !text) || count > 0x7FFFFFF) return FALSE;
-    Font* f = DcFont(dc);
-    int n = int(count);
-    int64_t width = TextWidth(f, n, dx), ox, oy;
-    AlignedOrigin(dc, f, x, y, width, &ox, &oy);
+    RealFont& font = DcRealFont(dc);
+    const int n = int(count);
+    Run run = PlainRun(font, text, n, dx);
+    int64_t ox, oy;
+    AlignedOrigin(dc, font.Metrics(), x, y, run.width, &ox, &oy);
     Target t = MakeTarget(dc);
     if (t.Valid()) {
         if (rect && (options & ETO_OPAQUE)) {
@@ -393,9 +485,9 @@ BOOL WINAPI ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect
             PaintRect(t, FromRECT(*rect), back, 0xF0);
         }
         if (rect && (options & ETO_CLIPPED)) ClipTo(&t, FromRECT(*rect));
-        if (n > 0 && !t.clips.empty()) DrawGlyphs(dc, t, f, ox, oy, text, n, dx);
+        if (n > 0 && !t.clips.empty()) DrawRun(dc, t, font, ox, oy, run);
     }
-    AdvanceCurrentPosition(dc, width);
+    AdvanceCurrentPosition(dc, run.width);
     return TRUE;
 }
 
@@ -403,21 +495,24 @@ int WINAPI DrawTextA(HDC handle, LPCSTR text, int count, LPRECT rect, UINT forma
     Dc* dc = GetDc(handle);
     if (!dc || !rect || !text) return 0;
     if (count < 0) count = int(std::strlen(text));
-    Font* f = DcFont(dc);
-    std::string s(text, size_t(count));
-    if (format & DT_EXPANDTABS) s = ExpandTabs(s);
+    RealFont& font = DcRealFont(dc);
+    const FontMetrics& m = font.Metrics();
     const bool single = format & DT_SINGLELINE;
+    const bool wrap = !single && (format & DT_WORDBREAK);
     const int64_t rw = int64_t(rect->right) - rect->left, rh = int64_t(rect->bottom) - rect->top;
-    // Prefixes come out before the lines are measured.
-    std::vector<std::string> broken =
-        BreakLines(s, single, (format & DT_WORDBREAK) != 0, Near(rw), f->cellWidth);
-    std::vector<TextLine> lines;
-    for (const std::string& l : broken) lines.push_back(StripPrefix(l, !(format & DT_NOPREFIX)));
-    const int lineH = f->cellHeight;
+
+    Layout layout(font, (format & DT_EXPANDTABS) != 0);
+    std::vector<Run> lines;
+    for (const std::vector<Cell>& p : Paragraphs(text, count, single, !(format & DT_NOPREFIX))) {
+        if (wrap)
+            layout.Wrap(p, rw, &lines);
+        else
+            lines.push_back(layout.Line(p, 0, p.size()));
+    }
+    const int lineH = m.height + ((format & DT_EXTERNALLEADING) ? m.externalLeading : 0);
     const int64_t total = int64_t(lineH) * int64_t(lines.size());
     int64_t maxW = 0;
-    for (const TextLine& l : lines)
-        maxW = std::max<int64_t>(maxW, int64_t(l.text.size()) * f->cellWidth);
+    for (const Run& l : lines) maxW = std::max(maxW, l.width);
     int64_t top = rect->top;
     if (single) {
         if (format & DT_VCENTER)
@@ -429,8 +524,8 @@ int WINAPI DrawTextA(HDC handle, LPCSTR text, int count, LPRECT rect, UINT forma
         single && (format & (DT_VCENTER | DT_BOTTOM)) ? top + lineH - rect->top : total;
     const int result = int(std::clamp<int64_t>(height, INT32_MIN, INT32_MAX));
     if (format & DT_CALCRECT) {
-        rect->right = LONG(std::clamp<int64_t>(rect->left + maxW, INT32_MIN, INT32_MAX));
-        rect->bottom = LONG(std::clamp<int64_t>(rect->top + total, INT32_MIN, INT32_MAX));
+        rect->right = ToLong(rect->left + maxW);
+        rect->bottom = ToLong(rect->top + total);
         return result;
     }
     Target t = MakeTarget(dc);
@@ -438,14 +533,14 @@ int WINAPI DrawTextA(HDC handle, LPCSTR text, int count, LPRECT rect, UINT forma
     if (!(format & DT_NOCLIP)) ClipTo(&t, FromRECT(*rect));
     if (t.clips.empty()) return result;
     int64_t y = top;
-    for (const TextLine& l : lines) {
-        int64_t w = int64_t(l.text.size()) * f->cellWidth;
+    for (Run& l : lines) {
+        if (format & DT_HIDEPREFIX) std::fill(l.marked.begin(), l.marked.end(), false);
         int64_t x = rect->left;
         if (format & DT_CENTER)
-            x = rect->left + (rw - w) / 2;
+            x = rect->left + (rw - l.width) / 2;
         else if (format & DT_RIGHT)
-            x = int64_t(rect->right) - w;
-        DrawGlyphs(dc, t, f, x, y, l.text.data(), int(l.text.size()), nullptr, l.underline);
+            x = int64_t(rect->right) - l.width;
+        DrawRun(dc, t, font, x, y, l);
         y += lineH;
     }
     return result;

@@ -12,8 +12,12 @@
 //   _stricmp / _strnicmp / _strupr  ASCII comparison without case, upper-casing in place.
 #pragma once
 
+// Resource scripts read these headers for their constants only (the resource compiler defines
+// RC_INVOKED); the C++ library headers are not theirs to read.
+#ifndef RC_INVOKED
 #include <cstdio>
 #include <ctime>
+#endif
 
 #ifdef _WIN32
 

@@ -548,7 +548,8 @@ int WINAPI GetClipBox(HDC dc, LPRECT out);
 int WINAPI GetClipRgn(HDC dc, HRGN out);
 
 // ---------------------------------------------------------------------------------------------
-// Text and fonts (one built-in 8 x 8 bitmap font answers every request, scaled to the height)
+// Text and fonts (the machine's faces, fonts added with AddFontResourceA, and a built-in 8 x 8
+// raster face; unknown face names go to the machine's closest sans, serif or monospace face)
 
 HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation, int weight,
                          DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
@@ -575,6 +576,21 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format);
 #define AddFontResource AddFontResourceA
 #define RemoveFontResource RemoveFontResourceA
 #define EnumFontFamiliesEx EnumFontFamiliesExA
+
+// Real fonts: smoothing qualities, more text formats, the face in use and fitting extents.
+#define CLEARTYPE_QUALITY 5
+#define CLEARTYPE_NATURAL_QUALITY 6
+#define DT_EXTERNALLEADING 0x00000200
+#define DT_HIDEPREFIX 0x00100000
+#define TMPF_FIXED_PITCH 0x01  // set for a variable pitch
+#define TMPF_VECTOR 0x02
+#define TMPF_TRUETYPE 0x04
+#define TMPF_DEVICE 0x08
+int WINAPI GetTextFaceA(HDC dc, int count, LPSTR face);
+BOOL WINAPI GetTextExtentExPointA(HDC dc, LPCSTR text, int count, int maxExtent, LPINT fit,
+                                  LPINT dx, LPSIZE size);
+#define GetTextFace GetTextFaceA
+#define GetTextExtentExPoint GetTextExtentExPointA
 
 // ---------------------------------------------------------------------------------------------
 // Palettes

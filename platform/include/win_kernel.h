@@ -193,3 +193,72 @@ void WINAPI OutputDebugStringA(LPCSTR text);
 #define GetEnvironmentVariable GetEnvironmentVariableA
 #define SetEnvironmentVariable SetEnvironmentVariableA
 #define OutputDebugString OutputDebugStringA
+
+// ---------------------------------------------------------------------------------------------
+// Registry
+//
+// Only the current user's keys exist: HKEY_CURRENT_USER and the keys below it. The other roots
+// are refused with ERROR_ACCESS_DENIED. Key and value names match without regard to case; a
+// sub-key path separates its keys with '\' (a trailing '\' is ignored, a leading one or an empty
+// key name is ERROR_BAD_PATHNAME). Values hold any bytes of any type; REG_SZ data is stored as
+// given, so the writer includes the terminating NUL. The keys live in one file in the Windows
+// folder, read at first use and replaced atomically on every change (see registry.cpp). One
+// thread only.
+
+typedef DWORD REGSAM;
+typedef LONG LSTATUS;
+typedef HKEY* PHKEY;
+typedef struct _SECURITY_ATTRIBUTES {
+    DWORD nLength;
+    LPVOID lpSecurityDescriptor;
+    BOOL bInheritHandle;
+} SECURITY_ATTRIBUTES, *PSECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
+
+#define HKEY_CLASSES_ROOT ((HKEY)(ULONG_PTR)((LONG)0x80000000))
+#define HKEY_CURRENT_USER ((HKEY)(ULONG_PTR)((LONG)0x80000001))
+#define HKEY_LOCAL_MACHINE ((HKEY)(ULONG_PTR)((LONG)0x80000002))
+#define HKEY_USERS ((HKEY)(ULONG_PTR)((LONG)0x80000003))
+
+#define ERROR_BAD_PATHNAME 161L
+#define ERROR_NOACCESS 998L
+
+#define REG_NONE 0
+#define REG_SZ 1
+#define REG_EXPAND_SZ 2
+#define REG_BINARY 3
+#define REG_DWORD 4
+#define REG_MULTI_SZ 7
+
+#define REG_OPTION_NON_VOLATILE 0x00000000L
+#define REG_CREATED_NEW_KEY 0x00000001L
+#define REG_OPENED_EXISTING_KEY 0x00000002L
+
+#define KEY_QUERY_VALUE 0x0001
+#define KEY_SET_VALUE 0x0002
+#define KEY_CREATE_SUB_KEY 0x0004
+#define KEY_ENUMERATE_SUB_KEYS 0x0008
+#define KEY_NOTIFY 0x0010
+#define KEY_READ 0x20019
+#define KEY_WRITE 0x20006
+#define KEY_ALL_ACCESS 0xF003F
+
+// A handle opened without KEY_QUERY_VALUE cannot query, one without KEY_SET_VALUE cannot set or
+// delete values (ERROR_ACCESS_DENIED). An unknown handle is ERROR_INVALID_HANDLE.
+LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR className,
+                               DWORD options, REGSAM access, LPSECURITY_ATTRIBUTES security,
+                               PHKEY result, LPDWORD disposition);
+LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
+// data NULL with size given reports the size; a buffer too small gives ERROR_MORE_DATA with the
+// size needed in *size (and the type in *type). A NULL or empty name is the key's default value.
+LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type,
+                                LPBYTE data, LPDWORD size);
+LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type,
+                              const BYTE* data, DWORD size);
+LSTATUS WINAPI RegDeleteValueA(HKEY key, LPCSTR valueName);
+LSTATUS WINAPI RegCloseKey(HKEY key);
+
+#define RegCreateKeyEx RegCreateKeyExA
+#define RegOpenKeyEx RegOpenKeyExA
+#define RegQueryValueEx RegQueryValueExA
+#define RegSetValueEx RegSetValueExA
+#define RegDeleteValue RegDeleteValueA

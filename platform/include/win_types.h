@@ -1,8 +1,10 @@
 // Basic types, handles and macros of the Windows-style interface (POSIX build only).
 #pragma once
 
+#ifndef RC_INVOKED  // resource scripts take only the constants
 #include <cstddef>
 #include <cstdint>
+#endif
 
 #define WINAPI
 #define CALLBACK

@@ -222,6 +222,9 @@ std::string StripComments(const std::string& src) {
 class Reader {
   public:
     Reader(const Options& options, Script* script) : options_(options), script_(script) {
+        // As the system's resource compiler does, so that headers shared with C++ can leave out
+        // what a resource script cannot read.
+        macros_["RC_INVOKED"] = {};
         for (const auto& [name, value] : options.defines) {
             std::vector<Token> tokens;
             Tokenize(value, "<command line>", 0, &tokens);
@@ -763,6 +766,460 @@ class Reader {
         script_->entries.push_back(std::move(entry));
     }
 
+    // ---- Dialog templates -------------------------------------------------------------------
+
+    bool IsComma() { return Peek().kind == Tok::Punct && Peek().text == ","; }
+    void SkipComma() {
+        if (IsComma()) Next();
+    }
+    void NeedComma(const Token& at) {
+        if (!IsComma())
+            Fail(Peek().file, Peek().line,
+                 "',' expected in the statement at line " + std::to_string(at.line));
+        Next();
+    }
+
+    // A style: terms joined by '|', each of which may be preceded by NOT to clear its bits.
+    // Starts from `base`, as the defaults of a control statement are kept unless cleared.
+    uint32_t StyleValue(uint32_t base, bool replace) {
+        uint32_t set = 0, cleared = 0;
+        bool any = false;
+        for (;;) {
+            bool negate = false;
+            if (IsWord(Peek(), "NOT")) {
+                Next();
+                negate = true;
+            }
+            // One term: an expression whose operators bind more tightly than '|'.
+            size_t start = pos_;
+            int64_t v = TermExpression();
+            (void)start;
+            if (negate)
+                cleared |= static_cast<uint32_t>(v);
+            else
+                set |= static_cast<uint32_t>(v);
+            any = true;
+            if (Peek().kind == Tok::Punct && Peek().text == "|") {
+                Next();
+                continue;
+            }
+            break;
+        }
+        uint32_t value = replace && any ? set : (base | set);
+        return value & ~cleared;
+    }
+
+    // An operand run as NumberExpression reads it, stopping at a top-level '|'.
+    int64_t TermExpression() {
+        size_t start = pos_;
+        int depth = 0;
+        bool wantOperand = true;
+        while (pos_ < tokens_.size()) {
+            const Token& t = tokens_[pos_];
+            if (wantOperand) {
+                if (t.kind == Tok::Punct && t.text == "(") {
+                    ++depth;
+                    ++pos_;
+                    continue;
+                }
+                if (t.kind == Tok::Punct && (t.text == "-" || t.text == "~" || t.text == "+")) {
+                    ++pos_;
+                    continue;
+                }
+                if (t.kind == Tok::Number || (t.kind == Tok::Word && !IsWord(t, "NOT"))) {
+                    ++pos_;
+                    wantOperand = false;
+                    continue;
+                }
+                break;
+            }
+            if (t.kind == Tok::Punct && t.text == ")" && depth > 0) {
+                --depth;
+                ++pos_;
+                continue;
+            }
+            if (t.kind == Tok::Punct && Precedence(t.text) > 0 && (t.text != "|" || depth > 0)) {
+                ++pos_;
+                wantOperand = true;
+                continue;
+            }
+            break;
+        }
+        std::vector<Token> slice(tokens_.begin() + static_cast<long>(start),
+                                 tokens_.begin() + static_cast<long>(pos_));
+        Token end;
+        end.kind = Tok::End;
+        end.file = Peek().file;
+        end.line = Peek().line;
+        if (slice.empty()) Fail(end.file, end.line, "a style value was expected");
+        slice.push_back(end);
+        size_t p = 0;
+        int64_t v = Expression(slice, &p, false);
+        if (p + 1 != slice.size())
+            Fail(slice[p].file, slice[p].line, "unexpected '" + slice[p].text + "'");
+        return v;
+    }
+
+    int16_t Coordinate() {
+        Token at = Peek();
+        int64_t v = NumberExpression();
+        if (v < -32768 || v > 32767) Fail(at.file, at.line, "a position or size must fit 16 bits");
+        return static_cast<int16_t>(v);
+    }
+
+    // A name or number field of a template: text, or 0xFFFF and an ordinal.
+    struct NameOrOrdinal {
+        bool present = false;
+        bool ordinal = false;
+        uint16_t id = 0;
+        std::string text;
+    };
+
+    NameOrOrdinal TextOrOrdinal() {
+        NameOrOrdinal n;
+        n.present = true;
+        const Token& t = Peek();
+        if (t.kind == Tok::String) {
+            n.text = Next().text;
+        } else if (t.kind == Tok::Word &&
+                   (pos_ + 1 >= tokens_.size() || tokens_[pos_ + 1].text == ",")) {
+            // A bare name, such as the icon name of an ICON statement.
+            n.text = Next().text;
+        } else {
+            Token at = t;
+            int64_t v = NumberExpression();
+            if (v < 0 || v > 0xFFFF) Fail(at.file, at.line, "an ordinal must be 0 to 65535");
+            n.ordinal = true;
+            n.id = static_cast<uint16_t>(v);
+        }
+        return n;
+    }
+
+    struct Item {
+        uint32_t style = 0, exStyle = 0, helpId = 0;
+        int16_t x = 0, y = 0, cx = 0, cy = 0;
+        uint32_t id = 0;
+        NameOrOrdinal cls, title;
+    };
+
+    static constexpr uint32_t kChildVisible = 0x40000000u | 0x10000000u;  // WS_CHILD | WS_VISIBLE
+    static constexpr uint32_t kTabStop = 0x00010000u;
+    static constexpr uint32_t kGroup = 0x00020000u;
+    static constexpr uint32_t kBorder = 0x00800000u;
+
+    static NameOrOrdinal ClassOrdinal(const std::string& name) {
+        static const std::pair<const char*, uint16_t> known[] = {
+            {"BUTTON", 0x80},  {"EDIT", 0x81},      {"STATIC", 0x82},
+            {"LISTBOX", 0x83}, {"SCROLLBAR", 0x84}, {"COMBOBOX", 0x85}};
+        NameOrOrdinal n;
+        n.present = true;
+        std::string up = Upper(name);
+        for (const auto& [text, id] : known)
+            if (up == text) {
+                n.ordinal = true;
+                n.id = id;
+                return n;
+            }
+        n.text = name;
+        return n;
+    }
+
+    // The trailing fields of a control statement: [, style [, exstyle [, helpid]]].
+    void OptionalStyles(Item* item, bool extended) {
+        if (!IsComma()) return;
+        Next();
+        item->style = StyleValue(item->style, false);
+        if (!IsComma()) return;
+        Next();
+        item->exStyle = StyleValue(0, true);
+        if (extended && IsComma()) {
+            Next();
+            item->helpId = static_cast<uint32_t>(NumberExpression());
+        }
+    }
+
+    uint32_t ControlId(bool extended) {
+        Token at = Peek();
+        int64_t v = NumberExpression();
+        if (!extended) v &= 0xFFFF;
+        return static_cast<uint32_t>(v);
+    }
+
+    void Rectangle(Item* item) {
+        item->x = Coordinate();
+        NeedComma(Peek());
+        item->y = Coordinate();
+        NeedComma(Peek());
+        item->cx = Coordinate();
+        NeedComma(Peek());
+        item->cy = Coordinate();
+    }
+
+    Item ControlStatement(bool extended) {
+        Token at = Next();
+        std::string kind = Upper(at.text);
+        Item item;
+        struct Simple {
+            const char* word;
+            const char* cls;
+            uint32_t style;
+            bool hasText;
+        };
+        // The statements' classes and default styles, as resource scripts know them.
+        static const Simple simple[] = {
+            {"LTEXT", "Static", 0x0u | kGroup, true},
+            {"RTEXT", "Static", 0x2u | kGroup, true},
+            {"CTEXT", "Static", 0x1u | kGroup, true},
+            {"PUSHBUTTON", "Button", 0x0u | kTabStop, true},
+            {"DEFPUSHBUTTON", "Button", 0x1u | kTabStop, true},
+            {"CHECKBOX", "Button", 0x2u | kTabStop, true},
+            {"AUTOCHECKBOX", "Button", 0x3u | kTabStop, true},
+            {"RADIOBUTTON", "Button", 0x4u, true},
+            {"AUTORADIOBUTTON", "Button", 0x9u, true},
+            {"STATE3", "Button", 0x5u | kTabStop, true},
+            {"AUTO3STATE", "Button", 0x6u | kTabStop, true},
+            {"GROUPBOX", "Button", 0x7u, true},
+            {"EDITTEXT", "Edit", 0x0u | kTabStop | kBorder, false},
+            {"COMBOBOX", "ComboBox", 0x1u | kTabStop, false},
+            {"LISTBOX", "ListBox", 0x1u | kBorder | 0x00200000u, false},
+            {"SCROLLBAR", "ScrollBar", 0x0u, false},
+        };
+        if (kind == "CONTROL") {
+            item.title = TextOrOrdinal();
+            NeedComma(at);
+            item.id = ControlId(extended);
+            NeedComma(at);
+            const Token& c = Peek();
+            if (c.kind != Tok::String && c.kind != Tok::Word)
+                Fail(c.file, c.line, "CONTROL needs a class name");
+            item.cls = ClassOrdinal(Next().text);
+            NeedComma(at);
+            item.style = StyleValue(kChildVisible, false);
+            NeedComma(at);
+            Rectangle(&item);
+            if (IsComma()) {
+                Next();
+                item.exStyle = StyleValue(0, true);
+                if (extended && IsComma()) {
+                    Next();
+                    item.helpId = static_cast<uint32_t>(NumberExpression());
+                }
+            }
+            return item;
+        }
+        if (kind == "ICON") {
+            item.title = TextOrOrdinal();
+            NeedComma(at);
+            item.id = ControlId(extended);
+            NeedComma(at);
+            item.cls = ClassOrdinal("Static");
+            item.style = kChildVisible | 0x3u;  // SS_ICON
+            item.x = Coordinate();
+            NeedComma(at);
+            item.y = Coordinate();
+            if (IsComma()) {
+                Next();
+                item.cx = Coordinate();
+                NeedComma(at);
+                item.cy = Coordinate();
+                OptionalStyles(&item, extended);
+            }
+            return item;
+        }
+        for (const Simple& sdef : simple) {
+            if (kind != sdef.word) continue;
+            item.cls = ClassOrdinal(sdef.cls);
+            item.style = kChildVisible | sdef.style;
+            if (sdef.hasText) {
+                item.title = TextOrOrdinal();
+                NeedComma(at);
+            } else {
+                item.title.present = true;  // an empty text
+            }
+            item.id = ControlId(extended);
+            NeedComma(at);
+            Rectangle(&item);
+            // A combo box's kind (simple, drop-down, drop-down list) is a number in the low bits:
+            // a given style replaces the default kind instead of adding to it.
+            if (kind == "COMBOBOX" && IsComma()) item.style &= ~0x3u;
+            OptionalStyles(&item, extended);
+            return item;
+        }
+        Fail(at.file, at.line, "'" + at.text + "' is not a control statement this compiler knows");
+    }
+
+    static void PutWord(std::vector<uint8_t>* out, uint32_t v) {
+        out->push_back(static_cast<uint8_t>(v & 0xFF));
+        out->push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    }
+    static void PutDword(std::vector<uint8_t>* out, uint32_t v) {
+        PutWord(out, v & 0xFFFF);
+        PutWord(out, v >> 16);
+    }
+    // Texts of templates are UTF-16; the scripts' bytes are taken as Latin-1.
+    static void PutText(std::vector<uint8_t>* out, const std::string& text) {
+        for (unsigned char c : text) PutWord(out, c);
+        PutWord(out, 0);
+    }
+    static void PutNameOrOrdinal(std::vector<uint8_t>* out, const NameOrOrdinal& n) {
+        if (!n.present) {
+            PutWord(out, 0);
+        } else if (n.ordinal) {
+            PutWord(out, 0xFFFF);
+            PutWord(out, n.id);
+        } else {
+            PutText(out, n.text);
+        }
+    }
+    static void Align4(std::vector<uint8_t>* out) {
+        while (out->size() % 4) out->push_back(0);
+    }
+
+    std::vector<uint8_t> Dialog(bool extended, const Token& at) {
+        SkipMemoryOptions();
+        int16_t x = Coordinate();
+        NeedComma(at);
+        int16_t y = Coordinate();
+        NeedComma(at);
+        int16_t cx = Coordinate();
+        NeedComma(at);
+        int16_t cy = Coordinate();
+        uint32_t helpId = 0;
+        if (extended && IsComma()) {
+            Next();
+            helpId = static_cast<uint32_t>(NumberExpression());
+        }
+        // WS_POPUP | WS_BORDER | WS_SYSMENU unless the script gives a style.
+        uint32_t style = 0x80000000u | 0x00800000u | 0x00080000u;
+        bool styleGiven = false;
+        uint32_t exStyle = 0;
+        NameOrOrdinal menu, cls, caption;
+        bool hasFont = false;
+        uint16_t pointSize = 0, weight = 0;
+        uint8_t italic = 0, charset = 1;
+        std::string face;
+        for (;;) {
+            const Token& t = Peek();
+            if (IsWord(t, "STYLE")) {
+                Next();
+                style = StyleValue(0, true);
+                styleGiven = true;
+            } else if (IsWord(t, "EXSTYLE")) {
+                Next();
+                exStyle = StyleValue(0, true);
+            } else if (IsWord(t, "CAPTION")) {
+                Next();
+                if (Peek().kind != Tok::String) Fail(t.file, t.line, "CAPTION needs a text");
+                caption.present = true;
+                caption.text = Next().text;
+            } else if (IsWord(t, "FONT")) {
+                Next();
+                Token sizeAt = Peek();
+                int64_t size = NumberExpression();
+                if (size < 0 || size > 0xFFFF) Fail(sizeAt.file, sizeAt.line, "a bad font size");
+                pointSize = static_cast<uint16_t>(size);
+                NeedComma(t);
+                if (Peek().kind != Tok::String) Fail(t.file, t.line, "FONT needs a face name");
+                face = Next().text;
+                if (extended && IsComma()) {
+                    Next();
+                    weight = static_cast<uint16_t>(NumberExpression());
+                    if (IsComma()) {
+                        Next();
+                        italic = static_cast<uint8_t>(NumberExpression());
+                        if (IsComma()) {
+                            Next();
+                            charset = static_cast<uint8_t>(NumberExpression());
+                        }
+                    }
+                }
+                hasFont = true;
+            } else if (IsWord(t, "MENU")) {
+                Next();
+                menu = TextOrOrdinal();
+            } else if (IsWord(t, "CLASS")) {
+                Next();
+                cls = TextOrOrdinal();
+            } else if (IsWord(t, "LANGUAGE") || IsWord(t, "VERSION") ||
+                       IsWord(t, "CHARACTERISTICS")) {
+                SkipLanguageAndOptions();
+            } else {
+                break;
+            }
+        }
+        (void)styleGiven;
+        if (caption.present) style |= 0x00C00000u;  // WS_CAPTION
+        if (hasFont) style |= 0x40u;                // DS_SETFONT
+        if (!IsBegin(Peek())) Fail(at.file, at.line, "a dialog needs BEGIN");
+        Next();
+        std::vector<Item> items;
+        for (;;) {
+            const Token& t = Peek();
+            if (t.kind == Tok::End) Fail(at.file, at.line, "the dialog has no END");
+            if (IsEnd(t)) {
+                Next();
+                break;
+            }
+            if (t.kind != Tok::Word) Fail(t.file, t.line, "a control statement was expected");
+            items.push_back(ControlStatement(extended));
+            if (Peek().kind != Tok::End && IsBegin(Peek()))
+                Fail(Peek().file, Peek().line, "control data blocks are not supported");
+        }
+        if (items.size() > 0xFFFF) Fail(at.file, at.line, "too many controls");
+
+        std::vector<uint8_t> out;
+        if (extended) {
+            PutWord(&out, 1);
+            PutWord(&out, 0xFFFF);
+            PutDword(&out, helpId);
+            PutDword(&out, exStyle);
+            PutDword(&out, style);
+        } else {
+            PutDword(&out, style);
+            PutDword(&out, exStyle);
+        }
+        PutWord(&out, static_cast<uint32_t>(items.size()));
+        PutWord(&out, static_cast<uint16_t>(x));
+        PutWord(&out, static_cast<uint16_t>(y));
+        PutWord(&out, static_cast<uint16_t>(cx));
+        PutWord(&out, static_cast<uint16_t>(cy));
+        PutNameOrOrdinal(&out, menu);
+        PutNameOrOrdinal(&out, cls);
+        PutText(&out, caption.text);
+        if (hasFont) {
+            PutWord(&out, pointSize);
+            if (extended) {
+                PutWord(&out, weight);
+                out.push_back(italic);
+                out.push_back(charset);
+            }
+            PutText(&out, face);
+        }
+        for (const Item& item : items) {
+            Align4(&out);
+            if (extended) {
+                PutDword(&out, item.helpId);
+                PutDword(&out, item.exStyle);
+                PutDword(&out, item.style);
+            } else {
+                PutDword(&out, item.style);
+                PutDword(&out, item.exStyle);
+            }
+            PutWord(&out, static_cast<uint16_t>(item.x));
+            PutWord(&out, static_cast<uint16_t>(item.y));
+            PutWord(&out, static_cast<uint16_t>(item.cx));
+            PutWord(&out, static_cast<uint16_t>(item.cy));
+            if (extended)
+                PutDword(&out, item.id);
+            else
+                PutWord(&out, item.id & 0xFFFF);
+            PutNameOrOrdinal(&out, item.cls);
+            PutNameOrOrdinal(&out, item.title);
+            PutWord(&out, 0);  // no creation data
+        }
+        return out;
+    }
+
     void Statement() {
         const Token& first = Peek();
         if (IsWord(first, "STRINGTABLE")) return StringTable();
@@ -780,11 +1237,20 @@ class Reader {
         if (typeToken.kind == Tok::Word) {
             kind = Upper(typeToken.text);
             static const std::set<std::string> later = {
-                "DIALOG",       "DIALOGEX", "MENU", "MENUEX",  "ACCELERATORS", "VERSIONINFO",
-                "MESSAGETABLE", "FONT",     "HTML", "TOOLBAR", "DLGINIT",      "TEXTINCLUDE"};
+                "MENU", "MENUEX", "ACCELERATORS", "VERSIONINFO", "MESSAGETABLE",
+                "FONT", "HTML",   "TOOLBAR",      "DLGINIT",     "TEXTINCLUDE"};
             if (later.count(kind))
                 Fail(at.file, at.line,
                      kind + " resources are not supported by this resource compiler yet");
+        }
+        if (kind == "DIALOG" || kind == "DIALOGEX") {
+            Next();
+            entry.type.id = kTypeDialog;
+            entry.bytes = Dialog(kind == "DIALOGEX", at);
+            entry.inlineData = true;
+            entry.size = entry.bytes.size();
+            AddEntry(std::move(entry), at);
+            return;
         }
         if (kind == "ICON") {
             Next();

@@ -7,9 +7,16 @@
 //   name RCDATA "file"       name TYPE "file"  (a custom type such as WAVE)
 //   name RCDATA BEGIN 1, 2L, "text" ... END   (inline data; numbers are 16-bit, 32-bit with L)
 // A name or type is a number (or a #define that gives one) or else a text, kept in upper case.
+//   name DIALOG x, y, cx, cy / name DIALOGEX x, y, cx, cy [, helpid]
+//     [STYLE s] [EXSTYLE s] [CAPTION "text"] [FONT size, "face" [, weight, italic, charset]]
+//     [MENU m] [CLASS c] BEGIN controls END
+//   with the controls CONTROL, LTEXT, RTEXT, CTEXT, PUSHBUTTON, DEFPUSHBUTTON, CHECKBOX,
+//   AUTOCHECKBOX, RADIOBUTTON, AUTORADIOBUTTON, STATE3, AUTO3STATE, GROUPBOX, EDITTEXT,
+//   COMBOBOX, LISTBOX, SCROLLBAR and ICON; styles may clear a default with NOT. Dialogs are
+//   stored in the system's binary template layout (DLGTEMPLATE or DLGTEMPLATEEX).
 // Files included from .h or .c files contribute their preprocessor directives only.
-// Statements the compiler does not know yet (DIALOG, MENU, ...) are errors, so a script never
-// loses a resource silently.
+// Statements the compiler does not know yet (MENU, ...) are errors, so a script never loses a
+// resource silently.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +33,7 @@ struct Key {
 
 inline constexpr uint16_t kTypeCursor = 1;
 inline constexpr uint16_t kTypeBitmap = 2;
+inline constexpr uint16_t kTypeDialog = 5;
 inline constexpr uint16_t kTypeRcData = 10;
 inline constexpr uint16_t kTypeGroupCursor = 12;
 inline constexpr uint16_t kTypeGroupIcon = 14;

@@ -53,14 +53,20 @@ void Activate(HWND hwnd, WORD how) {
         SendActivateApp(TRUE);
         if (!Find(hwnd)) return;
     }
-    // The activated window comes to the top of the z-order.
+    // The activated window comes to the top of the z-order, and paints what that uncovers.
     auto& list = s.topLevel;
+    const std::vector<HWND> order = list;
+    const ScreenLayout before = TakeScreenLayout();
     list.erase(std::remove(list.begin(), list.end(), hwnd), list.end());
     list.insert(list.begin(), hwnd);
     std::stable_partition(list.begin(), list.end(), [](HWND h) {
         Window* w = Find(h);
         return w && (w->exStyle & WS_EX_TOPMOST);
     });
+    if (list != order) {
+        LayoutChanged();
+        ExposeGainedAreas(before, nullptr);
+    }
     Send(hwnd, WM_NCACTIVATE, TRUE, reinterpret_cast<LPARAM>(old));
     if (!Find(hwnd)) return;
     Window* w = Find(hwnd);

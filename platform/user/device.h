@@ -68,7 +68,25 @@ class Device {
     // The program moved the cursor (SetCursorPos) or changed its shape or visibility.
     virtual void CursorMoved(int x, int y) {}
     virtual void CursorChanged(HCURSOR cursor, bool visible) {}
+
+    // The size in pixels of the monitor itself (the display's own mode), whatever virtual mode
+    // the screen has now.
+    virtual void NativeSize(int* width, int* height) {
+        *width = Screen().width;
+        *height = Screen().height;
+    }
+    // A display mode change: the screen the programs see takes this size; the device shows it
+    // scaled to the monitor.
+    virtual void SetScreenSize(int width, int height) {}
 };
+
+// The display mode (display_settings.cpp). A program starts with the mode that a program of the
+// user set for the session, if there is one that is still in force: the screen of the current
+// device takes its size.
+void ApplySharedDisplayMode();
+// Forgets this process's display mode: the display is at its own mode again (nothing shared is
+// touched). For the start of a headless run.
+void ResetDisplayMode();
 
 // The device the user services use now. When no device was set, a headless device with a
 // 640 x 480 screen is made on first use.

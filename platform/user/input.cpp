@@ -172,8 +172,14 @@ HWND MouseTarget(POINT* client) {
     Window* w = Find(target);
     if (!w) return nullptr;
     if (!s.capture) {
-        // Input goes to the nearest enabled window; a disabled one swallows it.
-        if (w->style & WS_DISABLED) return nullptr;
+        // A disabled window swallows the input, and so does one inside a disabled window: the
+        // controls of an owner that a modal dialog has disabled must not answer clicks.
+        for (HWND h = target; h; h = GetParent(h)) {
+            const Window* level = Find(h);
+            if (!level) break;
+            if (level->style & WS_DISABLED) return nullptr;
+            if ((level->style & WS_CHILD) == 0) break;
+        }
     }
     POINT o = ClientOriginOnScreen(*w);
     client->x = s.cursor.x - o.x;

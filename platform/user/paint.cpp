@@ -12,13 +12,8 @@
 namespace platform::user {
 namespace {
 
-struct DcRecord {
-    HWND hwnd;
-    RECT visible;
-};
-
-std::map<HDC, DcRecord>& Dcs() {
-    static std::map<HDC, DcRecord> dcs;
+std::map<HDC, HWND>& Dcs() {
+    static std::map<HDC, HWND> dcs;
     return dcs;
 }
 
@@ -26,19 +21,63 @@ RECT ClientBounds(const Window& w) {
     return RECT{0, 0, w.client.right - w.client.left, w.client.bottom - w.client.top};
 }
 
+// A window's DC draws where the window shows now: it asks again after the windows changed, so
+// a window above (a dialog over a full-screen window) is never painted over.
 HDC MakeDC(HWND hwnd, bool wholeWindow) {
     PixelBuffer& screen = CurrentDevice().Screen();
-    RECT visible{0, 0, screen.width, screen.height};
-    POINT origin{0, 0};
+    HDC dc = nullptr;
     if (hwnd) {
-        Window* w = Find(hwnd);
-        if (!w) return nullptr;
-        origin = wholeWindow ? WindowOriginOnScreen(*w) : ClientOriginOnScreen(*w);
-        visible = IsShown(*w) ? VisibleScreenRect(*w, wholeWindow) : RECT{0, 0, 0, 0};
+        if (!Find(hwnd)) return nullptr;
+        dc = GdiCreateWindowDC(&screen, [hwnd, wholeWindow] {
+            ScreenPlacement p;
+            const Window* w = Find(hwnd);
+            if (!w) return p;
+            POINT origin = wholeWindow ? WindowOriginOnScreen(*w) : ClientOriginOnScreen(*w);
+            p.originX = origin.x;
+            p.originY = origin.y;
+            p.visible = VisibleScreenRegion(*w, wholeWindow, ChildClip::ByStyle);
+            return p;
+        });
+    } else {
+        // The screen's own DC draws over everything.
+        dc = GdiCreateScreenDC(&screen, 0, 0, RECT{0, 0, screen.width, screen.height});
     }
-    HDC dc = GdiCreateScreenDC(&screen, origin.x, origin.y, visible);
-    if (dc) Dcs()[dc] = DcRecord{hwnd, visible};
+    if (dc) Dcs()[dc] = hwnd;
     return dc;
+}
+
+void CollectLayout(HWND hwnd, ScreenLayout* out) {
+    const Window* w = Find(hwnd);
+    if (!w || !(w->style & WS_VISIBLE)) return;
+    out->windows.emplace_back(hwnd, VisibleScreenRegion(*w, true, ChildClip::Excluded));
+    for (HWND child : w->children) CollectLayout(child, out);
+}
+
+void ExposeGainedIn(HWND hwnd, const ScreenLayout& before, HWND skip) {
+    if (hwnd == skip) return;
+    Window* w = Find(hwnd);
+    if (!w || !(w->style & WS_VISIBLE)) return;
+    std::vector<RECT> gained = VisibleScreenRegion(*w, true, ChildClip::Excluded);
+    for (const auto& [was, region] : before.windows) {
+        if (was != hwnd) continue;
+        for (const RECT& old : region) SubtractFromRegion(&gained, old);
+        break;
+    }
+    POINT o = ClientOriginOnScreen(*w);
+    RECT client = ClientBounds(*w);
+    OffsetRect(&client, o.x, o.y);
+    for (const RECT& g : gained) {
+        RECT in;
+        const bool touchesClient = IntersectRect(&in, &g, &client);
+        const bool insideClient = touchesClient && EqualRect(&in, &g);
+        if (touchesClient) {
+            OffsetRect(&in, -o.x, -o.y);
+            InvalidateWindow(*w, &in, true, false);
+        }
+        if (!insideClient) w->updateFrame = true;
+    }
+    std::vector<HWND> kids = w->children;
+    for (HWND child : kids) ExposeGainedIn(child, before, skip);
 }
 
 void InvalidateTree(Window& w, const RECT* rect, bool erase, bool frame, bool children) {
@@ -55,25 +94,6 @@ void InvalidateTree(Window& w, const RECT* rect, bool erase, bool frame, bool ch
             InvalidateTree(*c, nullptr, erase, frame, children);
         }
     }
-}
-
-void ExposeIn(HWND hwnd, const RECT& screenRect, HWND except) {
-    if (hwnd == except) return;
-    Window* w = Find(hwnd);
-    if (!w || !(w->style & WS_VISIBLE)) return;
-    POINT o = ClientOriginOnScreen(*w);
-    RECT r = screenRect;
-    OffsetRect(&r, -o.x, -o.y);
-    RECT client = ClientBounds(*w);
-    RECT hit;
-    if (IntersectRect(&hit, &r, &client)) InvalidateWindow(*w, &hit, true, false);
-    POINT wo = WindowOriginOnScreen(*w);
-    RECT whole{wo.x, wo.y, wo.x + (w->rect.right - w->rect.left),
-               wo.y + (w->rect.bottom - w->rect.top)};
-    if (IntersectRect(&hit, &screenRect, &whole) && !EqualRect(&w->rect, &w->client))
-        w->updateFrame = true;
-    std::vector<HWND> kids = w->children;
-    for (HWND child : kids) ExposeIn(child, screenRect, except);
 }
 
 }  // namespace
@@ -114,9 +134,15 @@ void PaintFrameAndEraseNow(Window& target) {
     }
 }
 
-void ExposeScreenArea(const RECT& screenRect, HWND except) {
+ScreenLayout TakeScreenLayout() {
+    ScreenLayout layout;
+    for (HWND top : UserState().topLevel) CollectLayout(top, &layout);
+    return layout;
+}
+
+void ExposeGainedAreas(const ScreenLayout& before, HWND skip) {
     std::vector<HWND> tops = UserState().topLevel;
-    for (HWND top : tops) ExposeIn(top, screenRect, except);
+    for (HWND top : tops) ExposeGainedIn(top, before, skip);
 }
 
 bool NextPaintWindow(HWND filter, HWND* out) {
@@ -135,7 +161,7 @@ bool NextPaintWindow(HWND filter, HWND* out) {
 }
 
 void ReleaseAllDCs() {
-    for (auto& [dc, rec] : Dcs()) GdiDeleteScreenDC(dc);
+    for (auto& [dc, hwnd] : Dcs()) GdiDeleteScreenDC(dc);
     Dcs().clear();
 }
 
@@ -284,7 +310,7 @@ int WINAPI ReleaseDC(HWND hwnd, HDC dc) {
     auto& dcs = Dcs();
     auto it = dcs.find(dc);
     if (it == dcs.end()) return 0;
-    RECT visible = it->second.visible;
+    RECT visible = GdiScreenDCBounds(dc);
     dcs.erase(it);
     GdiDeleteScreenDC(dc);
     if (!IsRectEmpty(&visible)) CurrentDevice().ScreenChanged(visible);

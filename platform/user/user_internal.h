@@ -141,6 +141,20 @@ bool IsShown(const Window& w);
 // The part of the screen where the window's client (or whole window) can be seen: clipped to
 // its parents and the screen.
 RECT VisibleScreenRect(const Window& w, bool wholeWindow);
+// The same less what covers it: top-level windows above it, siblings above it where it (or an
+// ancestor) has WS_CLIPSIBLINGS, and its own children as `children` says. Rectangles that do
+// not overlap, in screen pixels; empty for a hidden window.
+enum class ChildClip {
+    Included,  // the children's area counts as the window's (it moves with them)
+    ByStyle,   // left out when the window has WS_CLIPCHILDREN (where its DC draws)
+    Excluded,  // left out (where the screen shows the window itself)
+};
+std::vector<RECT> VisibleScreenRegion(const Window& w, bool wholeWindow, ChildClip children);
+// Takes a rectangle out of a list of rectangles that do not overlap; they still do not.
+void SubtractFromRegion(std::vector<RECT>* region, const RECT& cut);
+// The windows moved, opened, closed, changed their order or their clipping styles: window DCs
+// look again where their windows show.
+void LayoutChanged();
 
 // Calls a window procedure (the observer sees the message first).
 LRESULT CallProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -156,8 +170,15 @@ void MoveFocusAway(HWND dying);
 void InvalidateWindow(Window& w, const RECT* clientRect, bool erase, bool frame);
 // Sends WM_NCPAINT and WM_ERASEBKGND at once for a window that has just been shown.
 void PaintFrameAndEraseNow(Window& w);
-// Makes the windows below see the screen area that a window no longer covers.
-void ExposeScreenArea(const RECT& screenRect, HWND except);
+// Where every shown window showed before a change, so that afterwards each window is asked to
+// paint what it gained: uncovered by a window that moved, closed or went below it.
+struct ScreenLayout {
+    std::vector<std::pair<HWND, std::vector<RECT>>> windows;
+};
+ScreenLayout TakeScreenLayout();
+// Invalidates for each window what it shows now and did not before; the tree of `skip` (a
+// window that repaints itself) is left out.
+void ExposeGainedAreas(const ScreenLayout& before, HWND skip);
 bool NextPaintWindow(HWND filter, HWND* out);
 void ReleaseAllDCs();
 

@@ -4,6 +4,7 @@
 
 #include "gdi/gdi_surface.h"
 #include "internal/bytes.h"
+#include "user/controls/controls_internal.h"
 #include "user/user_internal.h"
 
 namespace platform::user {
@@ -147,6 +148,63 @@ RECT VisibleScreenRect(const Window& w, bool wholeWindow) {
     return result;
 }
 
+void SubtractFromRegion(std::vector<RECT>* region, const RECT& cut) {
+    std::vector<RECT> out;
+    out.reserve(region->size() + 4);
+    for (const RECT& r : *region) {
+        RECT in;
+        if (!IntersectRect(&in, &r, &cut)) {
+            out.push_back(r);
+            continue;
+        }
+        if (r.top < in.top) out.push_back(RECT{r.left, r.top, r.right, in.top});
+        if (in.bottom < r.bottom) out.push_back(RECT{r.left, in.bottom, r.right, r.bottom});
+        if (r.left < in.left) out.push_back(RECT{r.left, in.top, in.left, in.bottom});
+        if (in.right < r.right) out.push_back(RECT{in.right, in.top, r.right, in.bottom});
+    }
+    *region = std::move(out);
+}
+
+namespace {
+
+RECT WholeOnScreen(const Window& w) {
+    POINT o = WindowOriginOnScreen(w);
+    return RECT{o.x, o.y, o.x + (w.rect.right - w.rect.left), o.y + (w.rect.bottom - w.rect.top)};
+}
+
+}  // namespace
+
+std::vector<RECT> VisibleScreenRegion(const Window& w, bool wholeWindow, ChildClip children) {
+    std::vector<RECT> region;
+    if (!IsShown(w)) return region;
+    RECT start = VisibleScreenRect(w, wholeWindow);
+    if (IsRectEmpty(&start)) return region;
+    region.push_back(start);
+    State& s = UserState();
+    // Up the parent chain: what lies above each window at its own level covers it. Top-level
+    // windows always keep out of each other; child windows only with WS_CLIPSIBLINGS.
+    for (const Window* level = &w; level && !region.empty(); level = Find(level->parent)) {
+        const Window* parent = Find(level->parent);
+        if (parent && !(level->style & WS_CLIPSIBLINGS)) continue;
+        const std::vector<HWND>& siblings = parent ? parent->children : s.topLevel;
+        for (HWND above : siblings) {
+            if (above == level->hwnd) break;
+            const Window* a = Find(above);
+            if (a && (a->style & WS_VISIBLE)) SubtractFromRegion(&region, WholeOnScreen(*a));
+        }
+    }
+    if (children == ChildClip::Excluded ||
+        (children == ChildClip::ByStyle && (w.style & WS_CLIPCHILDREN)))
+        for (HWND child : w.children)
+            if (const Window* c = Find(child); c && (c->style & WS_VISIBLE))
+                SubtractFromRegion(&region, WholeOnScreen(*c));
+    return region;
+}
+
+void LayoutChanged() {
+    GdiScreenLayoutChanged();
+}
+
 LRESULT CallProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!proc) return 0;
     if (UserState().observer) UserState().observer(hwnd, message, wParam, lParam);
@@ -233,6 +291,7 @@ void FreeWindowTree(HWND hwnd) {
     RemoveFrom(s.topLevel, hwnd);
     if (w->cls) w->cls->windows--;
     s.windows.erase(reinterpret_cast<uintptr_t>(hwnd));
+    LayoutChanged();
 }
 
 void SendDestroyTree(HWND hwnd) {
@@ -270,6 +329,7 @@ void ResetState() {
     PixelBuffer& screen = CurrentDevice().Screen();
     s.cursor = POINT{screen.width / 2, screen.height / 2};
     CreatedWindowLog().clear();
+    LayoutChanged();
 }
 
 }  // namespace platform::user
@@ -347,6 +407,11 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
                             HINSTANCE instance, LPVOID param) {
     State& s = UserState();
     WindowClass* cls = FindClass(className);
+    if (!cls) {
+        // The standard controls are the system's classes: they exist without registration.
+        controls::EnsureControlClasses();
+        cls = FindClass(className);
+    }
     if (!cls) return nullptr;
     if (parent == HWND_MESSAGE) parent = nullptr;
     Window* parentWindow = Find(parent);
@@ -764,9 +829,11 @@ LONG_PTR SetLong(HWND hwnd, int index, LONG_PTR value, size_t width) {
             break;
         case GWL_STYLE:
             w->style = static_cast<DWORD>(value);
+            LayoutChanged();  // visibility and clipping styles decide where windows show
             break;
         case GWL_EXSTYLE:
             w->exStyle = static_cast<DWORD>(value);
+            LayoutChanged();
             break;
         case GWL_USERDATA:
             w->userData = value;

@@ -138,6 +138,10 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, i
     const RECT oldClient = w->client;
     const bool wasShown = IsShown(*w);
     const RECT oldScreen = wasShown ? VisibleScreenRect(*w, true) : RECT{0, 0, 0, 0};
+    // Where every window shows before the change, so that each can repaint what it gains.
+    const ScreenLayout before = TakeScreenLayout();
+    const std::vector<RECT> oldShown =
+        wasShown ? VisibleScreenRegion(*w, true, ChildClip::Included) : std::vector<RECT>{};
 
     RECT newRect{wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
     bool sizeChanged = Width(newRect) != Width(oldRect) || Height(newRect) != Height(oldRect);
@@ -175,16 +179,16 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, i
 
     if (!(flags & SWP_NOZORDER)) Reorder(*w, insertAfter);
 
-    bool becameShown = false, becameHidden = false;
+    bool becameShown = false;
     if ((flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) {
         w->style |= WS_VISIBLE;
         becameShown = IsShown(*w);
     } else if ((flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE)) {
         w->style &= ~WS_VISIBLE;
-        becameHidden = wasShown;
         w->hasUpdate = false;
         w->updateErase = w->updateFrame = false;
     }
+    LayoutChanged();
 
     if (!(flags & SWP_NOACTIVATE) && !w->parent && IsShown(*w) && s.active != hwnd) {
         Activate(hwnd, WA_ACTIVE);
@@ -193,6 +197,10 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, i
     }
 
     bool shown = IsShown(*w);
+    // The window repaints itself when it appears, moves or changes size; otherwise (a change of
+    // order) it is one of the windows that may gain.
+    const bool repaintsItself =
+        becameShown || (shown && (sizeChanged || moved || (flags & SWP_FRAMECHANGED)));
     if (becameShown) {
         InvalidateShownTree(*w);
         EraseShownTree(hwnd);
@@ -203,15 +211,23 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, i
         UINT classStyle = w->cls ? w->cls->style : 0;
         bool copied = false;
         if (moved && !sizeChanged && !(flags & SWP_NOCOPYBITS) && !(flags & SWP_FRAMECHANGED)) {
+            // The pixels move along only when the whole window showed before and shows now:
+            // covered pixels were another window's, and a window above must not be drawn over.
             RECT nowScreen = VisibleScreenRect(*w, true);
-            if (Width(nowScreen) == Width(oldScreen) && Height(nowScreen) == Height(oldScreen) &&
-                Width(oldScreen) == Width(newRect) && Height(oldScreen) == Height(newRect)) {
+            std::vector<RECT> nowShown = VisibleScreenRegion(*w, true, ChildClip::Included);
+            bool wholeBefore = oldShown.size() == 1 && EqualRect(&oldShown[0], &oldScreen);
+            bool wholeNow = nowShown.size() == 1 && EqualRect(&nowShown[0], &nowScreen);
+            if (wholeBefore && wholeNow && Width(nowScreen) == Width(oldScreen) &&
+                Height(nowScreen) == Height(oldScreen) && Width(oldScreen) == Width(newRect) &&
+                Height(oldScreen) == Height(newRect)) {
                 MoveScreenPixels(oldScreen, nowScreen.left - oldScreen.left,
                                  nowScreen.top - oldScreen.top);
                 copied = true;
             }
         }
-        if (!copied) {
+        if (!copied && moved && !sizeChanged) {
+            InvalidateShownTree(*w);
+        } else if (!copied) {
             bool whole = !sizeChanged || (flags & SWP_FRAMECHANGED) ||
                          ((classStyle & CS_HREDRAW) && Width(newClient) != Width(oldClient)) ||
                          ((classStyle & CS_VREDRAW) && Height(newClient) != Height(oldClient));
@@ -227,9 +243,7 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, i
             }
         }
     }
-    if ((becameHidden || (shown && (sizeChanged || moved))) && !(flags & SWP_NOREDRAW) &&
-        !IsRectEmpty(&oldScreen))
-        ExposeScreenArea(oldScreen, hwnd);
+    if (!(flags & SWP_NOREDRAW)) ExposeGainedAreas(before, repaintsItself ? hwnd : nullptr);
 
     w = Find(hwnd);
     if (!w) return TRUE;
@@ -373,7 +387,14 @@ HWND ChildAt(HWND hwnd, POINT screenPoint) {
         if (!c || !(c->style & WS_VISIBLE)) continue;
         POINT o = WindowOriginOnScreen(*c);
         RECT r{o.x, o.y, o.x + Width(c->rect), o.y + Height(c->rect)};
-        if (PtInRect(&r, screenPoint)) return ChildAt(child, screenPoint);
+        if (!PtInRect(&r, screenPoint)) continue;
+        // A child that answers HTTRANSPARENT (a group box, a label) lets the point through to
+        // the siblings under it.
+        if (Send(child, WM_NCHITTEST, 0, MAKELPARAM(screenPoint.x, screenPoint.y)) ==
+                HTTRANSPARENT &&
+            Find(child))
+            continue;
+        return ChildAt(child, screenPoint);
     }
     return hwnd;
 }

@@ -70,6 +70,7 @@ void Start(const Options& options) {
     d.options = options;
     SetCurrentDevice(&Dev());
     Dev().Resize(options.width, options.height);
+    ResetDisplayMode();
     Dev().ClearScript();
     Dev().sounds.clear();
     Dev().messageBoxes.clear();
@@ -365,6 +366,12 @@ bool CursorVisible() {
 
 const std::vector<SoundPlay>& Sounds() {
     return Dev().sounds;
+}
+void ForgetSounds() {
+    // The last one stays: whether a sound is still playing is read from it.
+    std::vector<SoundPlay>& sounds = Dev().sounds;
+    if (sounds.size() > 1) sounds.erase(sounds.begin(), sounds.end() - 1);
+    sounds.shrink_to_fit();
 }
 const std::vector<MessageBoxShown>& MessageBoxes() {
     return Dev().messageBoxes;

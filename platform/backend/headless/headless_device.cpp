@@ -38,6 +38,12 @@ HeadlessDevice::HeadlessDevice(int width, int height) {
 }
 
 void HeadlessDevice::Resize(int width, int height) {
+    nativeWidth_ = std::clamp(width, 1, 8192);
+    nativeHeight_ = std::clamp(height, 1, 8192);
+    SetScreenSize(width, height);
+}
+
+void HeadlessDevice::SetScreenSize(int width, int height) {
     width = std::clamp(width, 1, 8192);
     height = std::clamp(height, 1, 8192);
     screen_.width = width;

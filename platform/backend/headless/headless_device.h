@@ -37,6 +37,13 @@ class HeadlessDevice : public Device {
     int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) override;
     void Beep(UINT type) override;
 
+    void NativeSize(int* width, int* height) override {
+        *width = nativeWidth_;
+        *height = nativeHeight_;
+    }
+    void SetScreenSize(int width, int height) override;
+
+    // The monitor's size; the screen takes it too.
     void Resize(int width, int height);
     void Enqueue(const DeviceInput& input) { input_.push_back(input); }
     void At(uint64_t timeMs, std::function<void()> action);
@@ -59,6 +66,7 @@ class HeadlessDevice : public Device {
     [[noreturn]] void Stop(headless::EndReason reason);
 
     PixelBuffer screen_;
+    int nativeWidth_ = 640, nativeHeight_ = 480;
     std::deque<DeviceInput> input_;
     std::multimap<uint64_t, std::function<void()>> actions_;
     RunLimits limits_;

@@ -137,6 +137,9 @@ struct SoundPlay {
     bool cutOff = false;      // a later sound (or a stop) ended it before its end
 };
 const std::vector<SoundPlay>& Sounds();
+// Drops the records of the sounds played so far but the last, so that a run of days or weeks
+// keeps its memory.
+void ForgetSounds();
 
 struct MessageBoxShown {
     uint64_t timeMs = 0;

@@ -1,4 +1,6 @@
-// The built-in 8 x 8 font and the text calls as they measure and draw with it.
+// The built-in 8 x 8 font and the text calls as they measure and draw with it. It is asked for
+// by its face name, or comes as the answer to an unknown face at its own cell size (the engine's
+// dialog font).
 #include <gtest/gtest.h>
 #include <winapi.h>
 
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bdf_font_fixture.h"
 #include "gdi_contract_util.h"
 #include "support/temp_folder.h"
 
@@ -19,16 +22,31 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr COLORREF kInk = RGB(255, 0, 0);
+constexpr char kBuiltinFace[] = "Tide Fixed";
 
-// The ink of one character drawn at (0, 0), as rows of '#' and '.'.
+HFONT Builtin(int height = 8, int width = 0, int weight = FW_NORMAL, BOOL underline = FALSE) {
+    return CreateFontA(height, width, 0, 0, weight, FALSE, underline, FALSE, ANSI_CHARSET, 0, 0, 0,
+                       0, kBuiltinFace);
+}
+
+// A built-in font selected into a DC for a scope.
+class BuiltinSelected : public Selected {
+  public:
+    explicit BuiltinSelected(HDC dc) : Selected(dc, Builtin()) {}
+};
+
+// The ink of one character drawn at (0, 0), as rows of '#' and '.'; the plain built-in font
+// when no font is given.
 std::vector<std::string> Glyph(HFONT font, char c, int w, int h) {
     Canvas canvas(w, h);
-    if (font) SelectObject(canvas.dc(), font);
+    HFONT plain = font ? nullptr : Builtin();
+    SelectObject(canvas.dc(), font ? font : plain);
     SetTextColor(canvas.dc(), kInk);
     SetBkMode(canvas.dc(), TRANSPARENT);
     TextOutA(canvas.dc(), 0, 0, &c, 1);
     std::vector<std::string> rows = canvas.Picture({{kInk, '#'}, {RGB(255, 255, 255), '.'}});
-    if (font) SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+    SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+    if (plain) DeleteObject(plain);
     return rows;
 }
 
@@ -53,10 +71,11 @@ TEST(GdiBuiltinFont, EveryPrintableCharacterHasInkInsideItsCellWithRoomAround) {
 }
 
 TEST(GdiBuiltinFont, OtherHeightsScaleTheSameGlyphs) {
+    // The engine's dialog font: a face no machine has, at the built-in cell.
     HFONT f8 = CreateFontA(8, 8, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
                            VARIABLE_PITCH | FF_MODERN, "Quillon Dialog");
     HFONT f16 = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0,
-                            ANTIALIASED_QUALITY, 0, "MS Sans Serif");
+                            ANTIALIASED_QUALITY, 0, kBuiltinFace);
     for (char c : std::string("Ag&~")) {
         std::vector<std::string> small = Glyph(f8, c, 8, 8), big = Glyph(f16, c, 16, 16);
         for (int y = 0; y < 16; ++y)
@@ -70,7 +89,7 @@ TEST(GdiBuiltinFont, OtherHeightsScaleTheSameGlyphs) {
         LONG cellH, cellW, ascent;
     } cases[] = {{0, 0, 8, 8, 7}, {8, 8, 8, 8, 7}, {-16, 0, 16, 16, 14}, {12, 6, 12, 6, 11}};
     for (auto& k : cases) {
-        HFONT f = CreateFontA(k.height, k.width, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "x");
+        HFONT f = Builtin(k.height, k.width);
         HGDIOBJ old = SelectObject(canvas.dc(), f);
         TEXTMETRICA tm{};
         GetTextMetricsA(canvas.dc(), &tm);
@@ -89,8 +108,8 @@ TEST(GdiBuiltinFont, OtherHeightsScaleTheSameGlyphs) {
 }
 
 TEST(GdiBuiltinFont, BoldWidensAndUnderlineDrawsTheLastRow) {
-    HFONT bold = CreateFontA(8, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "");
-    HFONT under = CreateFontA(8, 0, 0, 0, FW_NORMAL, 0, TRUE, 0, 0, 0, 0, 0, 0, "");
+    HFONT bold = Builtin(8, 0, FW_BOLD);
+    HFONT under = Builtin(8, 0, FW_NORMAL, TRUE);
     std::vector<std::string> plain = Glyph(nullptr, 'I', 8, 8), b = Glyph(bold, 'I', 8, 8),
                              u = Glyph(under, 'I', 8, 8);
     for (int y = 0; y < 8; ++y)
@@ -106,6 +125,7 @@ TEST(GdiBuiltinFont, BoldWidensAndUnderlineDrawsTheLastRow) {
 
 TEST(GdiBuiltinFont, AlignmentAndTheCurrentPosition) {
     Canvas canvas(40, 20);
+    BuiltinSelected font(canvas.dc());
     SetTextColor(canvas.dc(), kInk);
     SetBkColor(canvas.dc(), RGB(0, 0, 255));
     SetTextAlign(canvas.dc(), TA_RIGHT | TA_BOTTOM);
@@ -127,6 +147,7 @@ TEST(GdiBuiltinFont, AlignmentAndTheCurrentPosition) {
 
 TEST(GdiBuiltinFont, DrawTextBreaksWordsAlignsAndUnderlinesPrefixes) {
     Canvas canvas(64, 40);
+    BuiltinSelected font(canvas.dc());
     RECT r{0, 0, 48, 0};
     // Six characters fit a line; "a bb ccc dddddddd" breaks at spaces, the long word stays whole.
     int h = DrawTextA(canvas.dc(), "a bb ccc dddddddd", -1, &r, DT_WORDBREAK | DT_CALCRECT);
@@ -145,6 +166,7 @@ TEST(GdiBuiltinFont, DrawTextBreaksWordsAlignsAndUnderlinesPrefixes) {
     EXPECT_FALSE(inkLeft);
 
     Canvas prefixed(24, 8);
+    BuiltinSelected prefixedFont(prefixed.dc());
     SetTextColor(prefixed.dc(), kInk);
     SetBkMode(prefixed.dc(), TRANSPARENT);
     RECT pr{0, 0, 24, 8};
@@ -162,37 +184,69 @@ TEST(GdiBuiltinFont, DrawTextBreaksWordsAlignsAndUnderlinesPrefixes) {
     EXPECT_EQ(noprefix.right, three.cx + 8);
 }
 
-TEST(GdiFontResources, AddingAFontNeedsAnExistingFileAndRemovingOneThatWasAdded) {
+TEST(GdiFontResources, AddingAFontNeedsAFontFileAndRemovingOneThatWasAdded) {
     test_support::TempFolder folder("gdi-font");
     const fs::path& dir = folder.path();
-    fs::path file = dir / "QUILO.FON";
-    std::ofstream(file) << "not really a font";
-    std::string path = file.string();
-    EXPECT_EQ(AddFontResourceA(path.c_str()), 1);
+    fs::path junk = dir / "QUILO.FON";
+    std::ofstream(junk) << "not really a font";
+    fs::path font = dir / "CHECKER.BDF";
+    gdi_test::WriteCheckerFont(font, "Tide Checker");
+    std::string path = font.string();
+    EXPECT_EQ(AddFontResourceA(junk.string().c_str()), 0);
     EXPECT_EQ(AddFontResourceA((dir / "MISSING.FON").string().c_str()), 0);
+    EXPECT_EQ(AddFontResourceA(dir.string().c_str()), 0) << "a folder";
     EXPECT_EQ(AddFontResourceA(nullptr), 0);
+    EXPECT_EQ(AddFontResourceA(""), 0);
+    EXPECT_EQ(AddFontResourceA(path.c_str()), 1);
     EXPECT_TRUE(RemoveFontResourceA(path.c_str()));
     EXPECT_FALSE(RemoveFontResourceA(path.c_str()));
+    EXPECT_FALSE(RemoveFontResourceA(junk.string().c_str()));
 }
 
+struct Face {
+    std::string name;
+    DWORD type;
+};
+
 int CALLBACK CollectFaces(const LOGFONTA* lf, const TEXTMETRICA*, DWORD type, LPARAM param) {
-    auto* faces = reinterpret_cast<std::vector<std::string>*>(param);
-    faces->push_back(lf->lfFaceName);
-    EXPECT_EQ(type, DWORD(RASTER_FONTTYPE));
+    auto* faces = reinterpret_cast<std::vector<Face>*>(param);
+    faces->push_back(Face{lf->lfFaceName, type});
     return faces->size() < 2 ? 1 : 0;  // stop after the second
+}
+
+int CALLBACK CollectAllFaces(const LOGFONTA* lf, const TEXTMETRICA*, DWORD type, LPARAM param) {
+    reinterpret_cast<std::vector<Face>*>(param)->push_back(Face{lf->lfFaceName, type});
+    return 1;
 }
 
 TEST(GdiFontResources, EnumerationReportsFacesUntilTheCallbackStops) {
     Canvas canvas(1, 1);
     LOGFONTA query{};
     query.lfCharSet = ANSI_CHARSET;
-    std::vector<std::string> faces;
-    EXPECT_EQ(EnumFontFamiliesExA(canvas.dc(), &query, CollectFaces, LPARAM(&faces), 0), 0);
-    EXPECT_EQ(faces.size(), 2u);
-    std::vector<std::string> one;
-    std::strcpy(query.lfFaceName, "MS Sans Serif");
-    EnumFontFamiliesExA(canvas.dc(), &query, CollectFaces, LPARAM(&one), 0);
-    EXPECT_EQ(one, (std::vector<std::string>{"MS Sans Serif"}));
+    std::vector<Face> two;
+    EXPECT_EQ(EnumFontFamiliesExA(canvas.dc(), &query, CollectFaces, LPARAM(&two), 0), 0);
+    EXPECT_EQ(two.size(), 2u);
+    std::vector<Face> all;
+    EXPECT_EQ(EnumFontFamiliesExA(canvas.dc(), &query, CollectAllFaces, LPARAM(&all), 0), 1);
+    ASSERT_GE(all.size(), 2u);
+    // The built-in face is a raster face; the machine's (DejaVu is always there) are outlines.
+    bool builtin = false, outline = false;
+    for (const Face& f : all) {
+        builtin |= f.name == kBuiltinFace && f.type == DWORD(RASTER_FONTTYPE);
+        outline |= f.name == "DejaVu Sans" && f.type == DWORD(TRUETYPE_FONTTYPE);
+    }
+    EXPECT_TRUE(builtin);
+    EXPECT_TRUE(outline);
+    // A face name asks for that family only, whatever its case.
+    std::vector<Face> one;
+    std::strcpy(query.lfFaceName, "dejavu sans");
+    EnumFontFamiliesExA(canvas.dc(), &query, CollectAllFaces, LPARAM(&one), 0);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].name, "DejaVu Sans");
+    std::vector<Face> none;
+    std::strcpy(query.lfFaceName, "No Such Face Anywhere");
+    EXPECT_EQ(EnumFontFamiliesExA(canvas.dc(), &query, CollectAllFaces, LPARAM(&none), 0), 1);
+    EXPECT_TRUE(none.empty());
 }
 
 }  // namespace

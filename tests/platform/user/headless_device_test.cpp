@@ -175,6 +175,33 @@ TEST_F(Headless, MouseMovesMergeAndButtonsDoubleClickOnlyInTime) {
     (void)h;
 }
 
+// A disabled window takes no clicks, and neither do the windows inside it (nor theirs): an
+// owner disabled under a modal dialog keeps its controls from answering.
+TEST_F(Headless, ClicksInsideADisabledWindowReachNobody) {
+    HWND top = FullScreen();
+    HWND child = CreateWindowExA(0, "HeadlessTest", "child", WS_CHILD | WS_VISIBLE, 10, 10, 100, 80,
+                                 top, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND grandchild = CreateWindowExA(0, "HeadlessTest", "inner", WS_CHILD | WS_VISIBLE, 5, 5, 40,
+                                      30, child, nullptr, GetModuleHandleA(nullptr), nullptr);
+    auto clicksAt = [&](int x, int y) {
+        g_seen.clear();
+        hl::MouseMove(x, y);
+        hl::Click(hl::Button::Left);
+        hl::Pump();
+        std::vector<HWND> got;
+        for (const Seen& s : Only({WM_LBUTTONDOWN})) got.push_back(s.hwnd);
+        return got;
+    };
+    EXPECT_EQ(clicksAt(20, 20), std::vector<HWND>{grandchild});
+    EnableWindow(top, FALSE);
+    EXPECT_TRUE(clicksAt(20, 20).empty());
+    EXPECT_TRUE(clicksAt(200, 150).empty());
+    EnableWindow(top, TRUE);
+    EnableWindow(child, FALSE);
+    EXPECT_TRUE(clicksAt(20, 20).empty());
+    EXPECT_EQ(clicksAt(200, 150), std::vector<HWND>{top});
+}
+
 TEST_F(Headless, LosingTheActivationSendsTheDeactivationMessages) {
     HWND h = FullScreen();
     hl::DeactivateApp();

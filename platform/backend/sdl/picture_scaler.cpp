@@ -1,0 +1,224 @@
+#include "backend/sdl/picture_scaler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform::sdl_internal {
+namespace {
+
+uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
+    if (weight == 0) return a;
+    const uint32_t keep = 256 - weight;
+    uint32_t redBlue = ((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight) >> 8;
+    uint32_t green = ((a & 0x00FF00u) * keep + (b & 0x00FF00u) * weight) >> 8;
+    return (redBlue & 0xFF00FFu) | (green & 0x00FF00u);
+}
+
+uint32_t ToLayout(uint32_t pixel, const PixelLayout& layout) {
+    uint32_t red = (pixel >> 16) & 0xFF, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
+    return (red << layout.redShift) | (green << layout.greenShift) | (blue << layout.blueShift) |
+           layout.alphaMask;
+}
+
+}  // namespace
+
+Placement FitPicture(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight) {
+    Placement p;
+    if (sourceWidth <= 0 || sourceHeight <= 0 || targetWidth <= 0 || targetHeight <= 0) return p;
+    // Compare the aspects in integers so that equal aspects give an exact fill.
+    int64_t byWidth = static_cast<int64_t>(targetWidth) * sourceHeight;
+    int64_t byHeight = static_cast<int64_t>(targetHeight) * sourceWidth;
+    if (byWidth <= byHeight) {
+        p.width = targetWidth;
+        p.height = static_cast<int>(byWidth / sourceWidth);
+    } else {
+        p.height = targetHeight;
+        p.width = static_cast<int>(byHeight / sourceHeight);
+    }
+    p.width = std::max(1, p.width);
+    p.height = std::max(1, p.height);
+    p.x = (targetWidth - p.width) / 2;
+    p.y = (targetHeight - p.height) / 2;
+    return p;
+}
+
+std::vector<PictureScaler::Tap> PictureScaler::Taps(int sourceLength, int targetLength) {
+    std::vector<Tap> taps(static_cast<size_t>(std::max(0, targetLength)));
+    if (sourceLength <= 0 || targetLength <= 0) return taps;
+    const double scale = static_cast<double>(targetLength) / sourceLength;
+    const int last = sourceLength - 1;
+    for (int x = 0; x < targetLength; ++x) {
+        Tap& tap = taps[x];
+        if (targetLength % sourceLength == 0) {
+            tap.first = tap.second = x / (targetLength / sourceLength);
+            continue;
+        }
+        if (scale >= 1.0) {
+            // The target pixel covers [u - half, u + half) of the source; it mixes in the
+            // neighbour whose edge it straddles by the part of it that it covers.
+            double u = (x + 0.5) / scale;
+            int i = std::clamp(static_cast<int>(std::floor(u)), 0, last);
+            double f = u - i;
+            double half = 0.5 / scale;
+            tap.first = tap.second = i;
+            if (f < half && i > 0) {
+                double previous = std::clamp(0.5 - f * scale, 0.0, 1.0);
+                tap.first = i - 1;
+                tap.weight = static_cast<uint32_t>(std::lround((1.0 - previous) * 256));
+            } else if (f > 1.0 - half && i < last) {
+                double next = std::clamp((f - 1.0) * scale + 0.5, 0.0, 1.0);
+                tap.second = i + 1;
+                tap.weight = static_cast<uint32_t>(std::lround(next * 256));
+            }
+        } else {
+            double u = std::clamp((x + 0.5) / scale - 0.5, 0.0, static_cast<double>(last));
+            int i = static_cast<int>(std::floor(u));
+            tap.first = i;
+            tap.second = std::min(i + 1, last);
+            tap.weight = static_cast<uint32_t>(std::lround((u - i) * 256));
+        }
+        if (tap.weight >= 256) {
+            tap.first = tap.second;
+            tap.weight = 0;
+        }
+        if (tap.weight == 0) tap.second = tap.first;
+    }
+    return taps;
+}
+
+void PictureScaler::Configure(int sourceWidth, int sourceHeight, const Placement& placement) {
+    sourceWidth_ = sourceWidth;
+    sourceHeight_ = sourceHeight;
+    placement_ = placement;
+    wholeMultiple_ = sourceWidth > 0 && sourceHeight > 0 && placement.width % sourceWidth == 0 &&
+                     placement.height % sourceHeight == 0;
+    columns_ = Taps(sourceWidth, placement.width);
+    rows_ = Taps(sourceHeight, placement.height);
+}
+
+RECT PictureScaler::TargetArea(const RECT& sourceRect) const {
+    if (sourceWidth_ <= 0 || sourceHeight_ <= 0) return RECT{0, 0, 0, 0};
+    auto span = [](long from, long to, int sourceLength, int targetLength, int origin) {
+        // A little wider than the exact cover, for the mixed pixels at the edges.
+        long first = from * targetLength / sourceLength - 2;
+        long last = (to * targetLength + sourceLength - 1) / sourceLength + 2;
+        first = std::clamp<long>(first, 0, targetLength);
+        last = std::clamp<long>(last, 0, targetLength);
+        return std::pair<long, long>{origin + first, origin + last};
+    };
+    auto [left, right] =
+        span(sourceRect.left, sourceRect.right, sourceWidth_, placement_.width, placement_.x);
+    auto [top, bottom] =
+        span(sourceRect.top, sourceRect.bottom, sourceHeight_, placement_.height, placement_.y);
+    if (left >= right || top >= bottom) return RECT{0, 0, 0, 0};
+    return RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right),
+                static_cast<LONG>(bottom)};
+}
+
+void PictureScaler::Draw(const uint32_t* source, int sourceStride, uint32_t* target,
+                         int targetStride, const RECT& area, const PixelLayout& layout) const {
+    const int left = std::max<int>(area.left, placement_.x);
+    const int right = std::min<int>(area.right, placement_.x + placement_.width);
+    const int top = std::max<int>(area.top, placement_.y);
+    const int bottom = std::min<int>(area.bottom, placement_.y + placement_.height);
+    const bool direct = layout.IsScreenLayout();
+    for (int y = top; y < bottom; ++y) {
+        const Tap& row = rows_[y - placement_.y];
+        const uint32_t* upper = source + static_cast<size_t>(row.first) * sourceStride;
+        const uint32_t* lower = source + static_cast<size_t>(row.second) * sourceStride;
+        uint32_t* out = target + static_cast<size_t>(y) * targetStride;
+        for (int x = left; x < right; ++x) {
+            const Tap& column = columns_[x - placement_.x];
+            uint32_t pixel = upper[column.first];
+            if (column.weight) pixel = Mix(pixel, upper[column.second], column.weight);
+            if (row.weight) {
+                uint32_t below = lower[column.first];
+                if (column.weight) below = Mix(below, lower[column.second], column.weight);
+                pixel = Mix(pixel, below, row.weight);
+            }
+            out[x] = direct ? (pixel & 0xFFFFFFu) : ToLayout(pixel, layout);
+        }
+    }
+}
+
+uint64_t ChangeTracker::TileHash(const uint32_t* screen, int column, int row) const {
+    const int left = column * kTileWidth, right = std::min(width_, left + kTileWidth);
+    const int top = row * kTileHeight, bottom = std::min(height_, top + kTileHeight);
+    constexpr uint64_t kMultiplier = 0xFF51AFD7ED558CCDull;
+    // Four independent chains over pairs of pixels, so that the multiplications overlap; each
+    // chain depends on the order of what it saw, so pixels that trade places count as a change.
+    uint64_t lanes[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                         0x27D4EB2F165667C5ull};
+    for (int y = top; y < bottom; ++y) {
+        const uint32_t* p = screen + static_cast<size_t>(y) * width_ + left;
+        const int count = right - left;
+        int x = 0;
+        for (; x + 8 <= count; x += 8) {
+            for (int lane = 0; lane < 4; ++lane) {
+                uint64_t pair;
+                std::memcpy(&pair, p + x + 2 * lane, sizeof pair);
+                lanes[lane] = (lanes[lane] ^ pair) * kMultiplier;
+            }
+        }
+        for (; x < count; ++x)
+            lanes[x & 3] = (lanes[x & 3] ^ (p[x] | 0x100000000ull)) * kMultiplier;
+    }
+    uint64_t hash = lanes[0];
+    for (int lane = 1; lane < 4; ++lane)
+        hash = (hash ^ (lanes[lane] >> 31) ^ lanes[lane]) * kMultiplier;
+    return hash ^ (hash >> 29);
+}
+
+std::vector<RECT> ChangeTracker::Take(const uint32_t* screen, int width, int height,
+                                      const RECT& area) {
+    std::vector<RECT> changes;
+    if (width <= 0 || height <= 0) return changes;
+    if (width != width_ || height != height_) {
+        width_ = width;
+        height_ = height;
+        columns_ = (width + kTileWidth - 1) / kTileWidth;
+        rows_ = (height + kTileHeight - 1) / kTileHeight;
+        hashes_.assign(static_cast<size_t>(columns_) * rows_, 0);
+        for (int row = 0; row < rows_; ++row)
+            for (int column = 0; column < columns_; ++column)
+                hashes_[static_cast<size_t>(row) * columns_ + column] =
+                    TileHash(screen, column, row);
+        changes.push_back(RECT{0, 0, width, height});
+        return changes;
+    }
+    const int left = std::clamp<int>(area.left, 0, width);
+    const int right = std::clamp<int>(area.right, 0, width);
+    const int top = std::clamp<int>(area.top, 0, height);
+    const int bottom = std::clamp<int>(area.bottom, 0, height);
+    if (left >= right || top >= bottom) return changes;
+    const int firstColumn = left / kTileWidth, endColumn = (right + kTileWidth - 1) / kTileWidth;
+    const int firstRow = top / kTileHeight, endRow = (bottom + kTileHeight - 1) / kTileHeight;
+    for (int row = firstRow; row < endRow; ++row) {
+        int first = endColumn, last = firstColumn - 1;
+        for (int column = firstColumn; column < endColumn; ++column) {
+            uint64_t& known = hashes_[static_cast<size_t>(row) * columns_ + column];
+            uint64_t now = TileHash(screen, column, row);
+            if (now == known) continue;
+            known = now;
+            first = std::min(first, column);
+            last = std::max(last, column);
+        }
+        if (first > last) continue;
+        RECT band{first * kTileWidth, row * kTileHeight, std::min(width, (last + 1) * kTileWidth),
+                  std::min(height, (row + 1) * kTileHeight)};
+        // A band that lines up under the one before joins it.
+        if (!changes.empty()) {
+            RECT& previous = changes.back();
+            if (previous.bottom == band.top && previous.left == band.left &&
+                previous.right == band.right) {
+                previous.bottom = band.bottom;
+                continue;
+            }
+        }
+        changes.push_back(band);
+    }
+    return changes;
+}
+
+}  // namespace platform::sdl_internal
