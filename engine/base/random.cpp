@@ -3,6 +3,7 @@
 #include <winapi.h>
 
 #include "engine/base/base_state.h"
+#include "engine/base/trace.h"
 
 namespace {
 using RandomGenerator = BaseState::RandomGenerator;
@@ -21,6 +22,8 @@ uint16_t RandomWord() {
 void SeedRandom() {
     unsigned draws = static_cast<unsigned>(win_time(nullptr)) & 0xFFFFu;
     for (unsigned i = 0; i < draws; ++i) RandomWord();
+    // Every later draw follows from this count: a trace of a run starts with it.
+    TraceOut("random: %u words discarded", draws);
 }
 
 void RandomRestart() {

@@ -7,6 +7,7 @@
 
 #include "engine/base/base_state.h"
 #include "engine/base/settings.h"
+#include "engine/base/trace.h"
 
 void LoadSoundsSwitched(bool on) {
     BaseState::SoundTable& sounds = Base.sounds;
@@ -35,6 +36,7 @@ void PlaySoundEffect(int16_t n) {
     if (!Base.sounds.on || n < 1 || n > kSoundCount) return;
     const void* data = Base.sounds.slots[static_cast<size_t>(n - 1)].data;
     if (!data) return;
+    TraceOut("sound: %d", n);
     sndPlaySound(static_cast<LPCSTR>(data), SND_ASYNC | SND_NODEFAULT | SND_MEMORY);
 }
 

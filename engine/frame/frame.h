@@ -44,6 +44,8 @@ struct FrameState {
     int16_t sceneWidth = 0;  // set by the start-up
     int16_t sceneHeight = 0;
     bool endGuard = false;  // EndSaverRequest is running
+    // What was last typed into the password prompt; kept from one prompt to the next.
+    char typedPassword[40] = "";
     PendingErrorRecord pendingError;
     void (*frameHook)() = nullptr;
     void (*shutdownHook)() = nullptr;

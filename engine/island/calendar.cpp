@@ -130,6 +130,7 @@ void BuildDayQueue(DayPlan& plan, int16_t slot, int16_t budget) {
 
     int16_t closing = 0;
     int16_t episode = 0;
+    const int8_t dueBeforePick = plan.pick.episodeDue;
     const int16_t found = PickSceneFrom(plan.pick, kPickEpisode, slot, 0);
     if (found != 0 && found != plan.lastClosing && found != plan.lastEpisode) {
         if (SceneTable[found].flags & kSceneMayClose)
@@ -137,6 +138,11 @@ void BuildDayQueue(DayPlan& plan, int16_t slot, int16_t budget) {
         else
             episode = found;
         plan.episodeEntry = found;
+    } else {
+        // The pick set the due episode back to today's to replay it; when nothing is replayed
+        // (today's episode was the last one shown) it must not stay set back, or the next date
+        // would find the story not advanced and the saver would stay on that day for good.
+        plan.pick.episodeDue = dueBeforePick;
     }
     // The table offers at least two closing scenes that do not open a day in every slot (and
     // the placement is still undecided), so this ends.

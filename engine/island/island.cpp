@@ -520,8 +520,14 @@ void IslandHolidayRedraw(bool always) {
     const IslandElement& decoration = kHolidayDecoration[holiday - 1];
     Rect area = Placed(decoration);
     if (!always && !FrontPending(area)) return;
+    // Into the composed scene, whatever the frame left as the target: the pending copies show it
+    // from there. Drawn straight onto the screen it would be wiped piece by piece by those very
+    // copies as the islander and the scenes pass over it.
+    const Surface target = Draw.target;
+    Draw.target = Surface::Composite;
     if (const Sprite* sprite = SheetSprite(Island.holiday, decoration.sprite))
         SpriteDraw(sprite, area.x, area.y, 0);
+    Draw.target = target;
 }
 
 void IslandFrameScriptOffset(bool shifted) {

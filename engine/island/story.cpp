@@ -72,10 +72,13 @@ void PlaceAtEnd(const SceneEntry& scene, bool drawForAny) {
 void SceneOver(int16_t entry) {
     Story.plan.pick.marks[entry] |= kSceneMarkQueued;
     ++Story.current;
+    TraceOut("story: entry %d (script %d scene %d) over, he stands at spot %d heading %d", entry,
+             SceneTable[entry].script, SceneTable[entry].scene, Walk.spot, Walk.heading);
     if (Story.plan.episodeState == EpisodeState::Started) {
         ++Settings.introduction;
         Settings.savedProgress = Settings.introduction;
         Story.plan.episodeState = EpisodeState::Shown;
+        TraceOut("story: episode shown, episode %d due", Settings.introduction);
     }
 }
 
@@ -92,6 +95,8 @@ void StepScene(int16_t entry) {
             Story.plan.pick.marks[entry] &= ~kSceneMarkQueued;
             StoryIdleCountdown = static_cast<uint16_t>(kIdleTicks + RandomWord() % kIdleTicksRange);
             WalkRestart();
+            TraceOut("story: entry %d idle for %u ticks", entry,
+                     static_cast<unsigned>(StoryIdleCountdown));
         }
         // No script draws him during an idle scene: the walking step shows him standing.
         WalkStep();
@@ -109,6 +114,8 @@ void StepScene(int16_t entry) {
         }
         Story.plan.pick.marks[entry] &= ~kSceneMarkQueued;
         IslandFrameScriptOffset((scene.flags & kSceneShifted) != 0);
+        TraceOut("story: entry %d starts script %d scene %d%s", entry, scene.script, scene.scene,
+                 Story.scriptInUse != 0 ? "" : " (not loaded)");
     }
     // A script that did not load has no scene to be busy with. (Selecting slot 0 would select
     // whatever script is current.)
@@ -134,6 +141,7 @@ void StoryStep() {
     if (entry != 0) StepScene(entry);
     IslandHolidayRedraw(false);
     if (entry != 0 && entry == Story.plan.episodeEntry) {
+        TraceOut("story: episode of entry %d starts", entry);
         PlaySoundEffect(kEpisodeSound);
         Story.plan.episodeEntry = 0;
         Story.plan.episodeState = EpisodeState::Started;
@@ -193,6 +201,7 @@ void EndDayQueue() {
         RECT client = {};
         GetClientRect(window, &client);
         if (HDC dc = GetDC(window)) {
+            TraceOut("story: wipe to black, pattern %d", Story.wipeTurn + 1);
             WipeToBlack(dc, client.right, client.bottom, Story.wipeTurn);
             ReleaseDC(window, dc);
         }

@@ -27,6 +27,7 @@
 #include "engine/scripts/ttm.h"
 #include "platform/headless.h"
 #include "platform/kernel/host_memory.h"
+#include "support/island_archive.h"
 #include "support/temp_folder.h"
 #include "tools/archive_tools/archive_writer.h"
 #include "tools/archive_tools/chunk_builder.h"
@@ -39,21 +40,10 @@ namespace {
 
 using archive_tools::ArchiveMember;
 
-void PutWord(std::vector<uint8_t>& out, int v) {
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-    out.push_back(static_cast<uint8_t>(v >> 8 & 0xFF));
-}
-
 // A sheet of `count` plain 8 x 4 sprites of one colour.
 ArchiveMember SheetOf(const std::string& name, int count) {
-    std::vector<uint8_t> info, bin;
-    PutWord(info, count);
-    for (int i = 0; i < count; ++i) PutWord(info, 8);
-    for (int i = 0; i < count; ++i) PutWord(info, 4);
-    for (int i = 0; i < count * 4 * 4; ++i) bin.push_back(0x77);
-    return ArchiveMember{name, archive_tools::BuildChunks({archive_tools::Container(
-                                   "BMP:", {archive_tools::Leaf("INF:", info),
-                                            archive_tools::PackedLeaf("BIN:", 2, bin)})})};
+    return test_support::SheetMember(name, std::vector<archive_tools::IndexedPicture>(
+                                               count, test_support::SolidPicture(8, 4, 7)));
 }
 
 // The title colour: every entry of the main palette is magenta, and the title picture a 64 x 8
@@ -68,11 +58,7 @@ ArchiveMember MainPalette() {
 }
 
 ArchiveMember TitleScreen() {
-    const std::vector<uint8_t> dim = {64, 0, 8, 0};
-    const std::vector<uint8_t> bin(64 * 8 / 2, 0x55);
-    return ArchiveMember{"INTRO.SCR", archive_tools::BuildChunks({archive_tools::Container(
-                                          "SCR:", {archive_tools::Leaf("DIM:", dim),
-                                                   archive_tools::PackedLeaf("BIN:", 0, bin)})})};
+    return test_support::ScreenMember("INTRO.SCR", archive_tools::IndexedPicture(64, 8, 5));
 }
 
 std::vector<ArchiveMember> Members(bool withWalkingSheet) {

@@ -55,6 +55,12 @@ class SaverFrame : public ::testing::Test {
     void SetPassword(const char* scrambled) {
         WritePrivateProfileStringA(kSettingsSection, "Password", scrambled, kSettingsFile);
     }
+    // Every password prompt is answered with Escape 10 ms after it opens (a refusal).
+    static void RefusePrompts() {
+        hl::SetMessageObserver([](HWND, UINT message, WPARAM, LPARAM) {
+            if (message == WM_INITDIALOG) hl::After(10, [] { hl::KeyPress(VK_ESCAPE); });
+        });
+    }
 
     std::string IniText() {
         std::ifstream in(dir_ / "windows" / "TIDEPLAY.INI");
@@ -67,6 +73,16 @@ class SaverFrame : public ::testing::Test {
     bool SaverWindowCreated() {
         for (const auto& w : hl::CreatedWindows())
             if (w.className == kSaverClassName) return true;
+        return false;
+    }
+    static hl::WindowInfo SaverWindow() {
+        for (const auto& w : hl::CreatedWindows())
+            if (w.className == kSaverClassName) return w;
+        return {};
+    }
+    static bool DialogOpen() {
+        for (const auto& w : hl::TopLevelWindows())
+            if (w.className == WC_DIALOG) return true;
         return false;
     }
 
@@ -90,13 +106,17 @@ TEST_F(SaverFrame, CommandLineChoosesBetweenConfiguringAndRunning) {
     for (const Case& c : cases) {
         hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
         ResetFrameState();
+        // The configuration dialog, where it is shown, is cancelled before the key.
+        hl::After(100, [] {
+            if (DialogOpen()) hl::KeyPress(VK_ESCAPE);
+        });
         hl::After(200, [] { hl::KeyPress(VK_SPACE); });
         hl::ProgramResult r = Run(c.line);
         if (c.runs) {
             EXPECT_EQ(r.reason, hl::EndReason::Exited) << c.line;
             EXPECT_EQ(r.endMs, 200u) << c.line;
             ASSERT_TRUE(SaverWindowCreated()) << c.line;
-            const hl::WindowInfo w = hl::CreatedWindows().front();
+            const hl::WindowInfo w = SaverWindow();
             EXPECT_EQ(w.title, kSaverClassName);
             EXPECT_EQ(w.style & (WS_POPUP | WS_VISIBLE | WS_CAPTION),
                       static_cast<DWORD>(WS_POPUP | WS_VISIBLE));
@@ -195,6 +215,7 @@ TEST_F(SaverFrame, KeysAndButtonsEndTheSaverButReleasesDoNot) {
 
 TEST_F(SaverFrame, WithAStoredPasswordInputAndActivationLossDoNotEndIt) {
     SetPassword("\x7F\x66");
+    RefusePrompts();
     hl::After(100, [] { hl::KeyPress('A'); });
     hl::After(200, [] { hl::Click(hl::Button::Left); });
     hl::After(300, [] { hl::DeactivateApp(); });
@@ -215,7 +236,7 @@ TEST_F(SaverFrame, AfterARefusedPasswordTheNextMoveOnlyRecordsANewOrigin) {
     struct Case {
         const char* what;
         std::vector<Event> events;
-        std::vector<uint64_t> beeps;  // refused prompts, in ms from the start
+        std::vector<uint64_t> beeps;  // prompts refused 10 ms after they open, from the start
     };
     const Case cases[] = {
         {"asked by a move",
@@ -226,7 +247,7 @@ TEST_F(SaverFrame, AfterARefusedPasswordTheNextMoveOnlyRecordsANewOrigin) {
              {400, 113, 112},  // 3 pixels from it
              {500, 115, 113},  // 6 pixels from it: asked again
          },
-         {200, 500}},
+         {210, 510}},
         {"asked by a key",
          {
              {100, 100, 100},  // records the origin
@@ -234,13 +255,14 @@ TEST_F(SaverFrame, AfterARefusedPasswordTheNextMoveOnlyRecordsANewOrigin) {
              {300, 140, 140},  // records a new origin
              {400, 145, 145},  // 10 pixels from it: asked again
          },
-         {200, 400}},
+         {210, 410}},
     };
     for (const Case& c : cases) {
         hl::Start({.width = 640, .height = 480, .programName = "tideplay"});
         ResetFrameState();
         ResetBaseState();
         SetPassword("\x7F\x66");
+        RefusePrompts();
         const uint64_t start = hl::Now();
         for (const Event& e : c.events) {
             hl::At(start + e.at, [e] {
@@ -514,6 +536,7 @@ TEST_F(SaverFrame, EachTimerStepRunsTheFrameHookOnceAndStartUpRunsOnce) {
 TEST_F(SaverFrame, TheEndRequestIgnoresCallsWhileOneIsRunning) {
     SetPassword("\x7F");
     ReadSettings();
+    RefusePrompts();
     Frame.endGuard = true;
     EndSaverRequest();
     EXPECT_TRUE(hl::Beeps().empty());  // nothing was asked

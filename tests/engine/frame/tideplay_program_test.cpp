@@ -66,6 +66,20 @@ TEST_F(TideplayProgram, RunsAndWritesTheScreenWhereAsked) {
     EXPECT_TRUE(fs::is_regular_file(png));
 }
 
+TEST_F(TideplayProgram, ConfiguresWithCAndTheKeyPressesOk) {
+    // The key the device presses is a space: on OK, which has the focus, it saves and closes.
+    const fs::path png = folder_ / "configure.png";
+    const Ended ended = Run("/c", {"TIDE_CAPTURE=" + png.string()});
+    EXPECT_EQ(ended.exitCode, 0) << ended.standardError;
+    EXPECT_TRUE(fs::is_regular_file(png));
+    std::ifstream in(folder_ / "windows" / "TIDEPLAY.INI");
+    const std::string settings(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(settings.find("StartTime=900"), std::string::npos) << settings;
+    const size_t password = settings.find("Password=");
+    ASSERT_NE(password, std::string::npos) << settings;
+    EXPECT_TRUE(settings[password + 9] == '\r' || settings[password + 9] == '\n') << settings;
+}
+
 TEST_F(TideplayProgram, AScreenPictureThatCannotBeWrittenFailsTheRun) {
     struct Case {
         const char* what;

@@ -355,6 +355,36 @@ TEST(DayQueue, AnEpisodeThatFillsTheDayComesOnceUntilAnotherTakesItsPlace) {
     EXPECT_EQ(episodeDays, 1);
 }
 
+// Day 2's episode (68, which fills a day) was shown today, so episode 3 is due. An episode
+// pick later on the same date replays day 2's episode when it may, which sets the due episode
+// back to 2 until that day is over; when the replay is refused because 68 was the last episode
+// shown, episode 3 stays due, so that the next date still moves the story on.
+TEST(DayQueue, ARefusedReplayLeavesTheNextEpisodeDue) {
+    RandomRestart();
+    int replays = 0;
+    int refused = 0;
+    for (int day = 0; day < 400; ++day) {
+        DayPlan plan;
+        plan.pick.storyDay = 2;
+        plan.pick.episodeDue = 3;
+        plan.lastEpisode = day % 2 == 0 ? 68 : 0;
+        BuildDayQueue(plan, 3, kDayBudget);
+        if (plan.episodeEntry == 68) {
+            ++replays;
+            EXPECT_EQ(plan.lastEpisode, 68);
+            EXPECT_EQ(plan.pick.episodeDue, 2);
+            EXPECT_EQ(plan.episodeState, EpisodeState::Planned);
+        } else {
+            if (plan.lastEpisode == 68) ++refused;
+            EXPECT_EQ(plan.episodeEntry, 0);
+            EXPECT_EQ(plan.pick.episodeDue, 3) << "day " << day;
+            EXPECT_EQ(plan.episodeState, EpisodeState::None);
+        }
+    }
+    EXPECT_GT(replays, 0);
+    EXPECT_GT(refused, 0);
+}
+
 TEST(DayQueue, AFillingEpisodeIsPlacedOnceOrDropped) {
     RandomRestart();
     DayPlan plan;

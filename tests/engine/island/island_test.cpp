@@ -872,7 +872,14 @@ TEST_F(IslandStageTest, HolidayAndRaftAreRedrawnWhereTheScreenIsUpdated) {
     QueueUpdate(raftX, raftY, 16, 16, Surface::Composite, Surface::Front, 0);
     QueueUpdate(holidayX, holidayY, 8, 8, Surface::Composite, Surface::Front, 0);
     IslandAnimate(false);
+    // The frame leaves the screen as the drawing target; the decoration still goes into the
+    // composed scene, from where the pending copy shows it.
+    Draw.target = Surface::Front;
+    Fill(Surface::Front, 0);
     IslandHolidayRedraw(false);
+    EXPECT_EQ(Draw.target, Surface::Front);
+    EXPECT_EQ(ColorAt(Surface::Front, holidayX + 1, holidayY + 1), 0);
+    Draw.target = Surface::Composite;
     EXPECT_EQ(ColorAt(Surface::Composite, raftX + 1, raftY + 1), kRaftColor[2]);
     EXPECT_EQ(ColorAt(Surface::Composite, raftX + 1, raftY + 7), kRaftColor[2]);
     EXPECT_EQ(ColorAt(Surface::Composite, raftX + 1, 279 + 20 + 1), kIslandColor);
