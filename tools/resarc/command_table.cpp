@@ -12,6 +12,7 @@ constexpr Command kCommands[] = {
     {"decode", "unpack raw packed data (standard input to standard output)", RunDecode},
     {"encode", "pack data with one method (standard input to standard output)", RunEncode},
     {"render", "draw a screen or a sprite sheet (as a contact sheet) to PNG", RunRender},
+    {"gallery", "draw every screen and sheet of an archive on one contact sheet PNG", RunGallery},
 };
 }  // namespace
 

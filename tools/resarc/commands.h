@@ -24,6 +24,7 @@ int RunChunks(int argc, char** argv);
 int RunDecode(int argc, char** argv);
 int RunEncode(int argc, char** argv);
 int RunRender(int argc, char** argv);
+int RunGallery(int argc, char** argv);
 
 // Shared helpers.
 bool WantsHelp(int argc, char** argv);

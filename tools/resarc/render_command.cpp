@@ -2,20 +2,18 @@
 #include <winapi.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/archive/chunk_reader.h"
 #include "engine/archive/resource_stream.h"
 #include "engine/base/bytes.h"
 #include "engine/graphics/graphics.h"
-#include "platform/gdi/gdi_surface.h"
 #include "tools/archive_tools/archive_writer.h"
 #include "tools/resarc/commands.h"
+#include "tools/resarc/picture_output.h"
 #include "tools/tool_io/tool_io.h"
 
 namespace resarc {
@@ -33,74 +31,7 @@ constexpr char kUsage[] =
     "--mirror draws the sprites mirrored left to right, through their ready-made mirrored "
     "copies.\n";
 
-constexpr uint32_t kCanvasColor = 0x202428;
-constexpr uint32_t kCheckLight = 0xE0E0E0;
-constexpr uint32_t kCheckDark = 0xB4B4B4;
-constexpr uint32_t kLabelColor = 0xF0F0F0;
-constexpr int kCellPad = 4;
-constexpr int kLabelHeight = 12;
 constexpr int kMinCanvasWidth = 640;
-
-COLORREF Ref(uint32_t rgb) {
-    return RGB(rgb >> 16 & 255, rgb >> 8 & 255, rgb & 255);
-}
-
-void Fill(HDC dc, int x, int y, int w, int h, uint32_t rgb) {
-    HBRUSH brush = CreateSolidBrush(Ref(rgb));
-    RECT r = {x, y, x + w, y + h};
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-}
-
-// Writes the PNG through a temporary file beside path, so that a link standing at path is
-// replaced rather than followed and a failed write leaves no half picture behind.
-bool WritePngFile(const uint32_t* pixels, int width, int height, const std::string& path,
-                  std::string* error) {
-    tool_io::AtomicFile file(path);
-    if (!file.Open(error)) return false;
-    errno = 0;
-    if (!platform::WritePng(file.temporaryPath().c_str(), pixels, width, height, width)) {
-        const int reason = errno;
-        *error = tool_io::FileError(
-            path, std::string("cannot write: ") +
-                      (reason ? std::strerror(reason) : "the picture could not be encoded"));
-        return false;
-    }
-    return file.Commit(error);
-}
-
-// Writes the w x h pixels at (x, y) of a DC as a PNG, through a bitmap of its own (a bitmap is
-// read only while no DC holds it).
-bool WriteArea(HDC source, int x, int y, int w, int h, const std::string& path,
-               std::string* error) {
-    HBITMAP copy = CreateBitmap(w, h, 1, 32, nullptr);
-    HDC dc = copy ? CreateCompatibleDC(nullptr) : nullptr;
-    if (!dc) {
-        if (copy) DeleteObject(copy);
-        *error = "no memory for a copy of the picture";
-        return false;
-    }
-    HGDIOBJ previous = SelectObject(dc, copy);
-    BitBlt(dc, 0, 0, w, h, source, x, y, SRCCOPY);
-    SelectObject(dc, previous);
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;  // top row first
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-    int lines = GetDIBits(dc, copy, 0, h, pixels.data(), &bmi, DIB_RGB_COLORS);
-    DeleteDC(dc);
-    DeleteObject(copy);
-    if (lines != h) {
-        *error = "cannot read the picture back from its bitmap";
-        return false;
-    }
-    for (uint32_t& p : pixels) p &= 0x00FFFFFF;
-    return WritePngFile(pixels.data(), w, h, path, error);
-}
 
 // Why the engine could not use the member or loose file name of the current folder: a loose file
 // of that name that is not a readable file, or a fault of the archive that stands in the way of
@@ -119,28 +50,6 @@ std::string WhyUnusable(const std::string& dir, const std::string& name) {
     return archive_tools::FindMember(dir, name, &listing, &error) ? std::string() : error;
 }
 
-enum class Kind { Missing, Screen, Sheet, Other };
-
-Kind KindOf(const char* name, int* width, int* height) {
-    ResStream stream = ChunkOpen(name);
-    if (!stream) return Kind::Missing;
-    Kind kind = Kind::Other;
-    if (ChunkFind(stream, "SCR:", 0) != kChunkNotFound) {
-        kind = Kind::Screen;
-        *width = kScreenDefaultWidth;
-        *height = kScreenDefaultHeight;
-        uint8_t dim[4];
-        if (ChunkFind(stream, "SCR:DIM:", 0) != kChunkNotFound && ResRead(dim, 4, 1, stream) == 1) {
-            *width = bytes::ReadLe16(dim);
-            *height = bytes::ReadLe16(dim + 2);
-        }
-    } else if (ChunkFind(stream, "BMP:", 0) != kChunkNotFound) {
-        kind = Kind::Sheet;
-    }
-    ChunkClose(stream);
-    return kind;
-}
-
 int RenderScreen(const char* name, int width, int height, const std::string& out) {
     Draw.target = Surface::Composite;
     Draw.source = Surface::Composite;
@@ -153,40 +62,14 @@ int RenderScreen(const char* name, int width, int height, const std::string& out
     return 0;
 }
 
-struct Cell {
-    int x, y, w, h;  // where the sprite goes on the canvas, and its (scene-clipped) size
-};
-
 int RenderSheet(const char* name, bool mirror, const std::string& out) {
     SetFlipEnabled(true);
     SpriteSheet* sheet = SheetLoad(name, mirror);
     if (!sheet) return Fail("render", std::string("cannot load the sprite sheet ") + name);
-    int count = SheetCount(sheet);
+    const int count = SheetCount(sheet);
+    const SheetLayout layout = LayOutSheet(sheet, kMinCanvasWidth);
 
-    // Rows of cells, each cell the sprite plus its number above it.
-    int canvasWidth = kMinCanvasWidth;
-    for (int k = 0; k < count; k++)
-        canvasWidth = std::max(
-            canvasWidth, std::min<int>(SheetSprite(sheet, k)->width, kSceneWidth) + 2 * kCellPad);
-    std::vector<Cell> cells;
-    int x = 0, y = 0, rowHeight = 0;
-    for (int k = 0; k < count; k++) {
-        const Sprite* s = SheetSprite(sheet, k);
-        int w = std::min<int>(s->width, kSceneWidth), h = std::min<int>(s->height, kSceneHeight);
-        int cellW = std::max(w, 3 * 8) + 2 * kCellPad;
-        int cellH = h + kLabelHeight + 2 * kCellPad;
-        if (x > 0 && x + cellW > canvasWidth) {
-            x = 0;
-            y += rowHeight;
-            rowHeight = 0;
-        }
-        cells.push_back({x + kCellPad, y + kCellPad + kLabelHeight, w, h});
-        x += cellW;
-        rowHeight = std::max(rowHeight, cellH);
-    }
-    int canvasHeight = std::max(y + rowHeight, 1);
-
-    HBITMAP canvas = CreateBitmap(canvasWidth, canvasHeight, 1, 32, nullptr);
+    HBITMAP canvas = CreateBitmap(layout.width, layout.height, 1, 32, nullptr);
     HDC dc = canvas ? CreateCompatibleDC(nullptr) : nullptr;
     if (!dc) {
         if (canvas) DeleteObject(canvas);
@@ -194,26 +77,10 @@ int RenderSheet(const char* name, bool mirror, const std::string& out) {
         return Fail("render", "no memory for the contact sheet");
     }
     HGDIOBJ previous = SelectObject(dc, canvas);
-    Fill(dc, 0, 0, canvasWidth, canvasHeight, kCanvasColor);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, Ref(kLabelColor));
-
-    HDC composite = SurfaceDC(Surface::Composite);
-    Draw.target = Surface::Composite;
-    for (int k = 0; k < count; k++) {
-        const Cell& c = cells[k];
-        // The checkerboard goes under the sprite on the composite surface, so the sprite is drawn
-        // exactly as the engine draws it over a scene.
-        for (int cy = 0; cy < c.h; cy += 8)
-            for (int cx = 0; cx < c.w; cx += 8)
-                Fill(composite, cx, cy, 8, 8, ((cx + cy) / 8) % 2 ? kCheckDark : kCheckLight);
-        SpriteDraw(SheetSprite(sheet, k), 0, 0, mirror ? kFlipMirrored : 0);
-        BitBlt(dc, c.x, c.y, c.w, c.h, composite, 0, 0, SRCCOPY);
-        std::string label = std::to_string(k);
-        TextOutA(dc, c.x, c.y - kLabelHeight + 2, label.c_str(), static_cast<int>(label.size()));
-    }
+    FillArea(dc, 0, 0, layout.width, layout.height, kCanvasColor);
+    DrawSheetCells(dc, 0, 0, sheet, layout, mirror);
     std::string error;
-    bool written = WriteArea(dc, 0, 0, canvasWidth, canvasHeight, out, &error);
+    bool written = WriteArea(dc, 0, 0, layout.width, layout.height, out, &error);
     SelectObject(dc, previous);
     DeleteDC(dc);
     DeleteObject(canvas);
@@ -276,19 +143,19 @@ int RunRender(int argc, char** argv) {
         const char* name = positional[1].c_str();
         if (status == 0) {
             switch (KindOf(name, &width, &height)) {
-                case Kind::Missing:
+                case MemberKind::Missing:
                     status = Fail("render", explain(positional[1],
                                                     "no member or file named " + positional[1]));
                     break;
-                case Kind::Other:
+                case MemberKind::Other:
                     status = Fail("render", explain(positional[1],
                                                     positional[1] +
                                                         " is neither a screen nor a sprite sheet"));
                     break;
-                case Kind::Screen:
+                case MemberKind::Screen:
                     status = RenderScreen(name, width, height, outPath.string());
                     break;
-                case Kind::Sheet:
+                case MemberKind::Sheet:
                     status = RenderSheet(name, mirror, outPath.string());
                     break;
             }

@@ -1,0 +1,471 @@
+#include "content/islander/islander_poses.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/common/pack_palette.h"
+
+namespace islander {
+namespace {
+
+using puppet::Figure;
+using puppet::Material;
+using puppet::Part;
+using puppet::Vec3;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Colours: the light comes from above and in front of him, so the lit tone faces the viewer.
+constexpr Material kSkin = {content::kOlive, content::kOlive, content::kMaroon};
+constexpr Material kBeard = {content::kWhite, content::kSilver, content::kSilver};
+constexpr Material kHair = {content::kGrey, content::kGrey, content::kGrey};
+constexpr Material kShirt = {content::kWhite, content::kSilver, content::kGrey};
+constexpr Material kStripe = {content::kBlue, content::kNavy, content::kNavy};
+constexpr Material kShorts = {content::kRed, content::kMaroon, content::kMaroon};
+constexpr Material kHat = {content::kYellow, content::kOlive, content::kOlive};
+constexpr Material kHatBand = {content::kRed, content::kMaroon, content::kMaroon};
+
+// Body measures in ground pixels; sprite 16 comes out about 70 pixels tall.
+constexpr double kAnkleHeight = 2.4;
+constexpr double kShin = 11.0;
+constexpr double kThigh = 11.5;
+constexpr double kHipWidth = 3.4;  // each hip joint from the middle
+constexpr double kShoulderWidth = 7.4;
+constexpr double kUpperArm = 8.6;
+constexpr double kForearm = 7.8;
+constexpr double kPelvisToShoulder = 16.0;
+constexpr double kHeadRadius = 7.0;
+// Everything above is drawn this much larger.
+constexpr double kScale = 1.11;
+
+// Groups keep the inner outline off the seams of one body part.
+enum Group : int {
+    kBodyGroup = 1,
+    kHeadGroup,
+    kHatGroup,
+    kLeftArm,
+    kRightArm,
+    kLeftLeg,
+    kRightLeg
+};
+
+// The character's own frame: forward, his right, up; origin on the ground under his hips.
+struct Frame {
+    Vec3 forward;
+    Vec3 right;
+    Vec3 origin;
+    Vec3 operator()(double along, double side, double up) const {
+        return origin + forward * along + right * side + Vec3{0, 0, up};
+    }
+};
+
+Vec3 FacingOf(int heading) {
+    const double angle = (-90.0 - 45.0 * heading) * kPi / 180.0;
+    return {std::cos(angle), std::sin(angle), 0};
+}
+
+Part Ball(Vec3 centre, double radius, Material material, int group) {
+    Part part;
+    part.kind = Part::Kind::kEllipsoid;
+    part.centre = centre;
+    part.radii = {radius, radius, radius};
+    part.material = material;
+    part.group = group;
+    return part;
+}
+
+Part Blob(const Frame& frame, Vec3 centre, Vec3 radii, Material material, int group) {
+    Part part;
+    part.kind = Part::Kind::kEllipsoid;
+    part.centre = centre;
+    part.axes[0] = frame.forward;
+    part.axes[1] = frame.right;
+    part.axes[2] = {0, 0, 1};
+    part.radii = radii;
+    part.material = material;
+    part.group = group;
+    return part;
+}
+
+Part Limb(Vec3 from, Vec3 to, double radius, Material material, int group) {
+    Part part;
+    part.kind = Part::Kind::kCapsule;
+    part.a = from;
+    part.b = to;
+    part.radius = radius;
+    part.material = material;
+    part.group = group;
+    return part;
+}
+
+// A ragged edge: a saw tooth of height 1 around an angle, `teeth` teeth to the circle.
+double Ragged(double angle, int teeth) {
+    const double turns = angle / (2 * kPi) * teeth;
+    const double within = turns - std::floor(turns);
+    return std::fabs(within * 2 - 1);
+}
+
+// The knee of a leg from hip to ankle: the thigh and the shin keep their lengths and the knee
+// bends forward. An ankle out of reach is pulled in toward the hip.
+Vec3 Knee(Vec3 hip, Vec3* ankle, Vec3 forward) {
+    Vec3 reach = *ankle - hip;
+    double distance = puppet::Length(reach);
+    const double longest = kThigh + kShin - 0.05;
+    if (distance > longest) {
+        reach = reach * (longest / distance);
+        *ankle = hip + reach;
+        distance = longest;
+    }
+    const Vec3 along = reach * (1.0 / distance);
+    const double toKnee = (kThigh * kThigh - kShin * kShin + distance * distance) / (2 * distance);
+    const double out = std::sqrt(std::max(0.0, kThigh * kThigh - toKnee * toKnee));
+    Vec3 bend = forward - along * puppet::Dot(forward, along);
+    bend = puppet::Normalized(bend);
+    return hip + along * toKnee + bend * out;
+}
+
+// What a pose asks of the skeleton, in the character's frame.
+struct Skeleton {
+    double hipHeight = 24.6;
+    double lean = 0;               // forward tilt of the body, radians
+    double footAlong[2] = {0, 0};  // left, right: forward position of each ankle
+    double footLift[2] = {0, 0};
+    double footSide[2] = {-3.4, 3.4};
+    double armSwing[2] = {0, 0};  // forward, radians
+    double armSpread[2] = {0.12, 0.12};
+    double elbowBend[2] = {0.25, 0.25};
+    bool sitting = false;
+};
+
+Skeleton Pose(const SpritePose& pose, double stepLength) {
+    Skeleton skeleton;
+    switch (pose.stance) {
+        case Stance::kStanding:
+            break;
+        case Stance::kStepping:
+            // Half a step: the right foot a little ahead, the arms swinging a little against it.
+            skeleton.hipHeight = 24.1;
+            skeleton.footAlong[0] = -2.5;
+            skeleton.footAlong[1] = 3.5;
+            skeleton.armSwing[0] = 0.25;
+            skeleton.armSwing[1] = -0.2;
+            break;
+        case Stance::kWalking: {
+            const double phase =
+                static_cast<double>(pose.cycleFrame) / pose.cycleLength + pose.phaseOffset;
+            for (int side = 0; side < 2; side++) {
+                // Each foot is planted for half the cycle, moving back under him as he goes on,
+                // and swings forward, lifted, for the other half.
+                double own = phase + (side == 0 ? 0.5 : 0.0);
+                own -= std::floor(own);
+                if (own < 0.5) {
+                    skeleton.footAlong[side] = stepLength / 2 - stepLength * (own / 0.5);
+                } else {
+                    const double swing = (own - 0.5) / 0.5;
+                    skeleton.footAlong[side] =
+                        -stepLength / 2 + stepLength * (0.5 - 0.5 * std::cos(swing * kPi));
+                    skeleton.footLift[side] = 4.0 * std::sin(swing * kPi);
+                }
+                skeleton.footSide[side] = side == 0 ? -2.8 : 2.8;
+            }
+            // Arms swing against the legs.
+            const double swing = 0.32 * std::sin(2 * kPi * phase);
+            skeleton.armSwing[0] = swing;
+            skeleton.armSwing[1] = -swing;
+            skeleton.elbowBend[0] = 0.3 + 0.6 * std::max(0.0, swing);
+            skeleton.elbowBend[1] = 0.3 + 0.6 * std::max(0.0, -swing);
+            skeleton.lean = 0.08;
+            // The hips ride highest over the planted foot and drop at double support, as far as
+            // the legs need to reach both prints.
+            const double reach = kThigh + kShin - 0.6;
+            double highest = 24.6;
+            for (int side = 0; side < 2; side++) {
+                const double along = skeleton.footAlong[side];
+                const double lift = skeleton.footLift[side];
+                if (lift > 0) continue;
+                const double sideways = skeleton.footSide[side] * 0.2;
+                highest = std::min(
+                    highest, kAnkleHeight + std::sqrt(std::max(0.0, reach * reach - along * along -
+                                                                        sideways * sideways)));
+            }
+            skeleton.hipHeight = highest - 0.8 * (1 - std::fabs(std::sin(2 * kPi * phase)));
+            break;
+        }
+        case Stance::kSitting:
+            // Sitting on the sand with his legs out in front, knees a little up, leaning back
+            // on his arms.
+            skeleton.sitting = true;
+            skeleton.hipHeight = 5.5;
+            skeleton.lean = -0.3;
+            skeleton.footAlong[0] = 19.0;
+            skeleton.footAlong[1] = 17.0;
+            skeleton.footSide[0] = -4.2;
+            skeleton.footSide[1] = 4.6;
+            skeleton.armSwing[0] = skeleton.armSwing[1] = -0.55;
+            skeleton.elbowBend[0] = skeleton.elbowBend[1] = 0.0;
+            skeleton.armSpread[0] = skeleton.armSpread[1] = 0.3;
+            break;
+    }
+    return skeleton;
+}
+
+void AddLeg(Figure& figure, const Frame& frame, const Skeleton& skeleton, int side, Vec3 hip) {
+    const int group = side == 0 ? kLeftLeg : kRightLeg;
+    Vec3 ankle = frame(skeleton.footAlong[side], skeleton.footSide[side],
+                       kAnkleHeight + skeleton.footLift[side]);
+    const Vec3 knee = Knee(hip, &ankle, frame.forward);
+    // Shorts to above the knee, frayed; bare legs below.
+    const Vec3 hem = hip + (knee - hip) * 0.62;
+    figure.parts.push_back(Limb(hip, hem, 3.9, kShorts, group));
+    figure.parts.push_back(Limb(hip, knee, 3.0, kSkin, group));
+    figure.parts.push_back(Limb(knee, ankle, 2.6, kSkin, group));
+    // Bare foot: heel behind the ankle, toes ahead, flat on the ground when planted.
+    const Vec3 heel = ankle + frame.forward * -1.2 + Vec3{0, 0, -0.9};
+    const Vec3 toes = ankle + frame.forward * 4.2 + Vec3{0, 0, -0.9};
+    figure.parts.push_back(Limb(heel, toes, 1.8, kSkin, group));
+}
+
+void AddArm(Figure& figure, const Frame& frame, const Skeleton& skeleton, int side, Vec3 shoulder,
+            const Vec3& bodyForward) {
+    const int group = side == 0 ? kLeftArm : kRightArm;
+    const double outward = side == 0 ? -1.0 : 1.0;
+    const double swing = skeleton.armSwing[side];
+    const double spread = skeleton.armSpread[side];
+    auto direction = [&](double angle) {
+        return bodyForward * (std::sin(angle) * std::cos(spread)) +
+               frame.right * (outward * std::sin(spread)) +
+               Vec3{0, 0, -std::cos(angle) * std::cos(spread)};
+    };
+    const Vec3 elbow = shoulder + direction(swing) * kUpperArm;
+    const Vec3 hand = elbow + direction(swing + skeleton.elbowBend[side]) * kForearm;
+    // A short sleeve torn off above the elbow.
+    Part sleeve = Limb(shoulder, shoulder + (elbow - shoulder) * 0.5, 3.3, kShirt, group);
+    const Vec3 top = shoulder;
+    const Vec3 axis = elbow - shoulder;
+    sleeve.paint = [top, axis, frame](const puppet::Hit& hit) -> const Material* {
+        const double along = puppet::Dot(hit.point - top, axis) / puppet::Dot(axis, axis);
+        const double angle = std::atan2(puppet::Dot(hit.normal, frame.right),
+                                        puppet::Dot(hit.normal, frame.forward));
+        if (along > 0.32 + 0.16 * Ragged(angle, 5)) return nullptr;
+        return &kShirt;
+    };
+    figure.parts.push_back(sleeve);
+    figure.parts.push_back(Limb(shoulder, elbow, 2.4, kSkin, group));
+    figure.parts.push_back(Limb(elbow, hand, 2.2, kSkin, group));
+    figure.parts.push_back(Ball(hand, 2.6, kSkin, group));
+}
+
+}  // namespace
+
+SpritePose PoseOfSprite(int sprite) {
+    SpritePose pose;
+    auto walking = [&](int heading, int frame, int length) {
+        pose.heading = heading;
+        pose.stance = Stance::kWalking;
+        pose.cycleFrame = frame;
+        pose.cycleLength = length;
+    };
+    switch (sprite) {
+        case 16:
+            pose.heading = kSouth;
+            break;
+        case 17:
+            pose.heading = kSouthEast;
+            break;
+        case 0:
+            pose.heading = kEast;
+            break;
+        case 18:
+            pose.heading = kNorthWest;
+            break;
+        case 15:
+            pose.heading = kNorth;
+            break;
+        case 10:
+            pose = {kSouth, Stance::kStepping};
+            break;
+        case 9:
+            pose = {kSouthEast, Stance::kStepping};
+            break;
+        case 12:
+            pose = {kNorth, Stance::kStepping};
+            break;
+        case 13:
+            pose = {kSouthEast, Stance::kSitting};
+            break;
+        default: {
+            const std::vector<int> cycle = CycleOf(sprite);
+            const int place =
+                static_cast<int>(std::find(cycle.begin(), cycle.end(), sprite) - cycle.begin());
+            const int heading = sprite <= 8                    ? kEast
+                                : sprite >= 30 || sprite == 14 ? kNorth
+                                : sprite >= 24                 ? kSouthWest
+                                                               : kNorthWest;
+            walking(heading, place, static_cast<int>(cycle.size()));
+        }
+    }
+    return pose;
+}
+
+std::vector<int> CycleOf(int sprite) {
+    static const std::vector<std::vector<int>> kCycles = {
+        {1, 2, 3, 4, 5, 6, 7, 8},  // east
+        {11, 19, 20, 21, 22, 23},  // north-west
+        {24, 25, 26, 27, 28, 29},  // south-west
+        {30, 31, 32, 14},          // north, away from the viewer
+    };
+    for (const std::vector<int>& cycle : kCycles)
+        if (std::find(cycle.begin(), cycle.end(), sprite) != cycle.end()) return cycle;
+    return {};
+}
+
+puppet::Camera IslanderCamera() {
+    puppet::Camera camera;
+    camera.elevation = 14.0 * kPi / 180.0;
+    camera.scale = kScale;
+    // From above, in front: the same light whichever way the sheet is mirrored.
+    camera.light = puppet::Normalized({0.0, -0.75, 0.66});
+    camera.litFrom = 0.55;
+    camera.midFrom = 0.05;
+    camera.innerLineDepth = 4.5;
+    camera.innerLineColor = content::kBlack;
+    return camera;
+}
+
+Figure BuildIslander(const SpritePose& pose, double stepLength) {
+    Figure figure;
+    const Skeleton skeleton = Pose(pose, stepLength);
+    Frame frame;
+    frame.forward = FacingOf(pose.heading);
+    frame.right = {frame.forward.y, -frame.forward.x, 0};
+    frame.origin = {0, 0, 0};
+
+    // Hips and legs.
+    const Vec3 pelvis = frame(0, 0, skeleton.hipHeight);
+    if (skeleton.sitting) {
+        // Thighs forward to raised knees, shins down to the feet on the sand.
+        for (int side = 0; side < 2; side++) {
+            const int group = side == 0 ? kLeftLeg : kRightLeg;
+            const double across = skeleton.footSide[side];
+            const Vec3 hip = frame(0, across * 0.8, skeleton.hipHeight);
+            const Vec3 knee =
+                frame(skeleton.footAlong[side] * 0.55, across, skeleton.hipHeight + 5.0);
+            const Vec3 ankle = frame(skeleton.footAlong[side], across, kAnkleHeight);
+            figure.parts.push_back(Limb(hip, hip + (knee - hip) * 0.62, 3.9, kShorts, group));
+            figure.parts.push_back(Limb(hip, knee, 3.0, kSkin, group));
+            figure.parts.push_back(Limb(knee, ankle, 2.6, kSkin, group));
+            figure.parts.push_back(Limb(ankle + frame.forward * -1.2 + Vec3{0, 0, -0.9},
+                                        ankle + frame.forward * 4.2 + Vec3{0, 0, -0.9}, 1.8, kSkin,
+                                        group));
+        }
+    } else {
+        for (int side = 0; side < 2; side++)
+            AddLeg(figure, frame, skeleton, side,
+                   frame(0, side == 0 ? -kHipWidth : kHipWidth, skeleton.hipHeight));
+    }
+    figure.parts.push_back(
+        Blob(frame, pelvis + Vec3{0, 0, 1.2}, {4.6, 6.8, 4.4}, kShorts, kBodyGroup));
+
+    // The body leans forward from the hips.
+    const Vec3 bodyUp = puppet::Normalized(frame.forward * std::sin(skeleton.lean) +
+                                           Vec3{0, 0, std::cos(skeleton.lean)});
+    const Vec3 bodyForward = puppet::Normalized(puppet::Cross(bodyUp, frame.right));
+    Frame body = frame;
+    body.forward = bodyForward;
+    auto onBody = [&](double along, double side, double up) {
+        return pelvis + bodyForward * along + frame.right * side + bodyUp * up;
+    };
+
+    // Belly under the shirt, seen through its tears.
+    Part belly = Blob(body, onBody(0.3, 0, 8.6), {4.2, 6.3, 7.8}, kSkin, kBodyGroup);
+    belly.axes[2] = bodyUp;
+    figure.parts.push_back(belly);
+    // The striped shirt, its hem torn into points and a hole at his left side.
+    Part shirt = Blob(body, onBody(0, 0, 9.4), {5.1, 7.3, 8.9}, kShirt, kBodyGroup);
+    shirt.axes[2] = bodyUp;
+    {
+        const Vec3 base = pelvis;
+        const Vec3 up = bodyUp, forward = bodyForward, right = frame.right;
+        const Vec3 hole = onBody(4.5, -3.0, 7.0);
+        shirt.paint = [base, up, forward, right, hole](const puppet::Hit& hit) -> const Material* {
+            const Vec3 offset = hit.point - base;
+            const double height = puppet::Dot(offset, up);
+            const double angle =
+                std::atan2(puppet::Dot(offset, right), puppet::Dot(offset, forward));
+            if (height < 2.8 + 2.4 * Ragged(angle + 0.3, 9)) return nullptr;
+            if (puppet::Length(hit.point - hole) < 1.7) return nullptr;
+            const int band = static_cast<int>(std::floor((height - 2.0) / 2.5));
+            return band % 2 == 1 && height < 15.0 ? &kStripe : &kShirt;
+        };
+    }
+    figure.parts.push_back(shirt);
+    // Square shoulders.
+    const Vec3 leftShoulder = onBody(-0.3, -kShoulderWidth, kPelvisToShoulder);
+    const Vec3 rightShoulder = onBody(-0.3, kShoulderWidth, kPelvisToShoulder);
+    figure.parts.push_back(Limb(onBody(-0.3, -kShoulderWidth + 2.5, kPelvisToShoulder - 0.8),
+                                onBody(-0.3, kShoulderWidth - 2.5, kPelvisToShoulder - 0.8), 3.4,
+                                kShirt, kBodyGroup));
+    AddArm(figure, frame, skeleton, 0, leftShoulder, bodyForward);
+    AddArm(figure, frame, skeleton, 1, rightShoulder, bodyForward);
+
+    // Neck and head.
+    const Vec3 neckTop = onBody(0.6, 0, kPelvisToShoulder + 3.0);
+    figure.parts.push_back(
+        Limb(onBody(0, 0, kPelvisToShoulder - 1.0), neckTop, 2.4, kSkin, kHeadGroup));
+    const Vec3 head = neckTop + bodyUp * (kHeadRadius - 0.6) + bodyForward * 0.6;
+    figure.parts.push_back(Ball(head, kHeadRadius, kSkin, kHeadGroup));
+    // Grey hair at the back of the head and over the ears.
+    figure.parts.push_back(Blob(frame, head + bodyForward * -2.4 + Vec3{0, 0, 0.6}, {5.4, 7.2, 5.4},
+                                kHair, kHeadGroup));
+    figure.parts.push_back(Ball(head + bodyForward * 6.9 + Vec3{0, 0, -0.4}, 1.7, kSkin,
+                                kHeadGroup));  // nose
+    // A white beard from ear to ear over the chin and jaw, below his nose, lined against the shirt.
+    Part beard = Blob(frame, head + bodyForward * 3.9 + Vec3{0, 0, -5.0}, {3.8, 5.4, 3.8}, kBeard,
+                      kHeadGroup);
+    beard.lineDepth = 0.8;
+    figure.parts.push_back(beard);
+    for (double side : {-2.6, 2.6})
+        figure.marks.push_back(
+            {head + bodyForward * 6.4 + frame.right * side + Vec3{0, 0, 1.4}, content::kBlack});
+
+    // The battered straw hat: a crown dented at one side, a band, and a wide brim tilted down at
+    // the front with a piece torn out of it.
+    const Vec3 hatBase = head + Vec3{0, 0, 5.0};
+    Part brim = Blob(frame, hatBase, {10.8, 10.8, 1.1}, kHat, kHatGroup);
+    {
+        const Vec3 tiltForward = puppet::Normalized(frame.forward + Vec3{0, 0, -0.12});
+        const Vec3 tiltUp = puppet::Normalized(puppet::Cross(tiltForward, frame.right) * -1.0);
+        brim.axes[0] = tiltForward;
+        brim.axes[2] = tiltUp;
+        const Vec3 centre = hatBase, right = frame.right, forward = tiltForward;
+        brim.paint = [centre, right, forward](const puppet::Hit& hit) -> const Material* {
+            const Vec3 offset = hit.point - centre;
+            const double across = puppet::Dot(offset, right);
+            const double along = puppet::Dot(offset, forward);
+            const double reach = std::sqrt(across * across + along * along);
+            const double angle = std::atan2(across, along);
+            // A bite out of the brim at his left front, and a frayed rim all round.
+            if (reach > 7.0 && angle < -0.5 && angle > -1.2) return nullptr;
+            if (reach > 9.9 - 0.9 * Ragged(angle, 14)) return nullptr;
+            return &kHat;
+        };
+    }
+    figure.parts.push_back(brim);
+    figure.parts.push_back(
+        Blob(frame, hatBase + Vec3{0, 0, 1.0}, {6.1, 6.3, 1.4}, kHatBand, kHatGroup));
+    Part crown = Blob(frame, hatBase + Vec3{0, 0, 2.6}, {5.8, 6.0, 3.6}, kHat, kHatGroup);
+    {
+        const Vec3 dent = hatBase + Vec3{0, 0, 6.4} + frame.right * 2.6;
+        crown.paint = [dent](const puppet::Hit& hit) -> const Material* {
+            return puppet::Length(hit.point - dent) < 2.4 ? nullptr : &kHat;
+        };
+    }
+    figure.parts.push_back(crown);
+    // What shows through the dent: the inside of the crown, in shadow.
+    figure.parts.push_back(Blob(frame, hatBase + Vec3{0, 0, 2.4}, {5.4, 5.6, 3.1},
+                                Material{content::kMaroon, content::kMaroon, content::kMaroon},
+                                kHatGroup));
+    return figure;
+}
+
+}  // namespace islander
