@@ -1,0 +1,162 @@
+// The rain at 3840 x 2160, as the saver draws it: each frame flickers and steps every visible
+// column and paints the changed cells from the glyph sheet straight into a full-screen window of
+// the headless device. Also the grid's step alone, without painting. After the table it prints
+// the time per frame, its share of the shortest frame period (10 ms, decode speed 1; target
+// below 5 %) and the process's peak resident memory.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <winapi.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/resources.h"
+#include "rain/rain_columns.h"
+#include "rain/rain_draw.h"
+#include "rain/rain_random.h"
+
+namespace {
+
+constexpr int kScreenWidth = 3840, kScreenHeight = 2160;
+constexpr int kSheetWidth = 26 * 14, kSheetHeight = 5 * 14;
+// Frames run before timing, so that the columns have started and carry streams and tails.
+constexpr int kWarmUpFrames = 1500;
+
+// A stand-in sheet of the right geometry: green levels by band, a pattern per glyph.
+std::vector<unsigned char> MakeSheet() {
+    std::vector<unsigned char> data(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD) +
+                                    size_t(kSheetWidth) * kSheetHeight);
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = kSheetWidth;
+    header.biHeight = kSheetHeight;
+    header.biPlanes = 1;
+    header.biBitCount = 8;
+    header.biCompression = BI_RGB;
+    std::memcpy(data.data(), &header, sizeof header);
+    auto* table = reinterpret_cast<RGBQUAD*>(data.data() + sizeof header);
+    for (int i = 1; i < 6; ++i)
+        table[i] = RGBQUAD{static_cast<BYTE>(i == 5 ? 200 : 0), static_cast<BYTE>(60 + i * 39),
+                           static_cast<BYTE>(i == 5 ? 200 : 0), 0};
+    unsigned char* bits = data.data() + sizeof header + 256 * sizeof(RGBQUAD);
+    for (int y = 0; y < kSheetHeight; ++y)
+        for (int x = 0; x < kSheetWidth; ++x) {
+            const int glyph = x / 14, band = y / 14, inX = x % 14, inY = y % 14;
+            const bool ink = ((inX * 3 + inY * (glyph + 1)) % 5) < 2 && inX > 1 && inY > 1;
+            bits[size_t(kSheetHeight - 1 - y) * kSheetWidth + size_t(x)] =
+                static_cast<unsigned char>(ink ? band + 1 : 0);
+        }
+    return data;
+}
+
+struct Saver {
+    std::vector<unsigned char> sheet = MakeSheet();
+    platform::ResourceEntry entry{};
+    platform::ResourceTable table{};
+    HWND window = nullptr;
+    HDC glyphSurface = nullptr;
+    HGDIOBJ oldBitmap = nullptr;
+
+    Saver() {
+        entry = {{2, nullptr},
+                 {kGlyphSheetResource, nullptr},
+                 sheet.data(),
+                 static_cast<uint32_t>(sheet.size())};
+        table = {"bench_rain_frame", &entry, 1, nullptr, 0};
+        platform::RegisterResourceTable(&table);
+        platform::headless::Start({.width = kScreenWidth, .height = kScreenHeight});
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        windowClass.lpszClassName = "Rain Bench";
+        RegisterClassA(&windowClass);
+        window = CreateWindowExA(0, "Rain Bench", "Rain Bench", WS_POPUP | WS_VISIBLE, 0, 0,
+                                 kScreenWidth, kScreenHeight, nullptr, nullptr, nullptr, nullptr);
+        HDC dc = GetDC(window);
+        glyphSurface = CreateCompatibleDC(dc);
+        LoadGlyphSheet(dc);
+        oldBitmap = SelectObject(glyphSurface, RainDraw.glyphBitmap);
+        RainDraw.glyphSurface = glyphSurface;
+        ReleaseDC(window, dc);
+
+        SeedRainRandom(0x2545);
+        ResetRainGrid(kScreenWidth / cellWidth, kScreenHeight / cellHeight + 1, 32);
+        InitRainColumns();
+        ResizeRain(kScreenWidth, kScreenHeight);
+        for (int frame = 0; frame < kWarmUpFrames; ++frame) DrawFrame(window);
+    }
+    ~Saver() {
+        SelectObject(glyphSurface, oldBitmap);
+        DeleteDC(glyphSurface);
+        DeleteObject(RainDraw.glyphBitmap);
+        DeleteObject(RainDraw.palette);
+        RainDraw = RainDrawState{};
+        DestroyWindow(window);
+        platform::headless::Stop();
+    }
+};
+
+double g_frameNs = 0, g_stepNs = 0, g_cells = 0;
+
+// Made once: the warm-up takes seconds, and the benchmark library calls each function several
+// times while it settles the iteration count.
+Saver& TheSaver() {
+    static Saver saver;
+    return saver;
+}
+
+void BM_RainFrame(benchmark::State& state) {
+    Saver& saver = TheSaver();
+    for (auto _ : state) DrawFrame(saver.window);
+}
+BENCHMARK(BM_RainFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_RainStepOnly(benchmark::State& state) {
+    TheSaver();
+    double cells = 0;
+    for (auto _ : state)
+        StepRainFrame([](void* count, const RainCell&) { ++*static_cast<double*>(count); }, &cells);
+    g_cells = cells / static_cast<double>(state.iterations());
+    state.counters["cells_painted"] = g_cells;
+}
+BENCHMARK(BM_RainStepOnly)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!median && run.run_type != Run::RT_Iteration) continue;
+            if (run.iterations == 0) continue;
+            const double ns = run.GetAdjustedRealTime() * 1000.0;  // reported in microseconds
+            if (run.run_name.function_name == "BM_RainFrame") g_frameNs = ns;
+            if (run.run_name.function_name == "BM_RainStepOnly") g_stepNs = ns;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    if (g_frameNs > 0) {
+        std::printf(
+            "rain frame at %d x %d: %.1f us (grid step alone %.1f us, %.0f cells painted)\n",
+            kScreenWidth, kScreenHeight, g_frameNs / 1000, g_stepNs / 1000, g_cells);
+        std::printf("share of the 10 ms frame period: %.2f %% (target below 5 %%)\n",
+                    g_frameNs / 10e6 * 100);
+    }
+    std::printf("peak resident memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);
+    return 0;
+}
