@@ -9,10 +9,14 @@ packages=(
   libgtest-dev googletest libgmock-dev
   libbenchmark-dev
   libpng-dev
-  libsdl2-dev
+  libsodium-dev                     # the salted hash of the engine's screen-saver password
+  libsdl2-dev libx11-dev libxrender-dev   # the SDL device, its foreign X11 windows, X scaling
+  libcairo2-dev                     # drawing the content pack at build time
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core   # real text
   ncompress                         # the reference LZW coder the archive tests compare against
   sox                               # listening to and measuring the sound effects
-  xvfb xauth                        # a display for the windowed device
+  xvfb xauth x11-utils              # a display for the windowed device
+  xdotool imagemagick python3       # input, screenshots and their checks in the window tests
   mingw-w64 wine wine64             # the Windows build of the platform contract tests (64-bit loader)
 )
 
