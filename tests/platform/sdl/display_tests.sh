@@ -54,6 +54,9 @@ start_saver() {
   children+=("$saver")
 }
 
+# How long a program may take to end after SIGTERM.
+grace=${TERM_GRACE_SECONDS:-1}
+
 running() {
   kill -0 "$saver" 2>/dev/null
 }
@@ -168,7 +171,7 @@ case "$case_name" in
     sleep 1.5
     running || fail "input ended the saver in XScreenSaver's window"
     kill -TERM "$saver"
-    ended_within 1 || fail "the saver was still running a second after SIGTERM"
+    ended_within "$grace" || fail "the saver was still running $grace s after SIGTERM"
     [ "$saver_code" -eq 0 ] || fail "after SIGTERM the saver ended with $saver_code"
     # A value that is no window id is ignored, with a word on standard error.
     XSCREENSAVER_WINDOW=nonsense TIDE_DEVICE=headless TIDE_HEADLESS_MS=100 start_saver /s
@@ -192,7 +195,7 @@ case "$case_name" in
     sleep 1
     running || fail "input ended the preview"
     kill -TERM "$saver"
-    ended_within 1 || fail "the preview was still running a second after SIGTERM"
+    ended_within "$grace" || fail "the preview was still running $grace s after SIGTERM"
     [ "$saver_code" -eq 0 ] || fail "after SIGTERM the preview ended with $saver_code"
     ;;
 
