@@ -228,10 +228,12 @@ void DrawMessage(HDC dc) {
         const uint8_t* reveal = MessageMask.reveal + i * kMaskSize;
         for (int j = first; j < end; ++j) {
             state = Step(state);
-            if (shape[j] == 1 && reveal[j] != 0)
-                BitBlt(dc, i * cellWidth, j * cellHeight, cellWidth, cellHeight,
-                       RainDraw.glyphSurface, (state % kGlyphCount) * cellWidth,
-                       kHighlightBand * cellHeight, SRCCOPY);
+            if (shape[j] != 1 || reveal[j] == 0) continue;
+            const int glyph = state % kGlyphCount;
+            BitBlt(dc, i * cellWidth, j * cellHeight, cellWidth, cellHeight,
+                   RainDraw.glyphSurface, glyph * cellWidth, kHighlightBand * cellHeight,
+                   SRCCOPY);
+            if (Messages.cellDrawn) Messages.cellDrawn(i, j, glyph);
         }
         pending = static_cast<uint32_t>(rows - end);
     }

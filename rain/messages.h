@@ -27,6 +27,8 @@ struct MessageState {
     HDC canvas = nullptr;
     HBITMAP canvasBitmap = nullptr;
     HGDIOBJ canvasPrevious = nullptr;
+    // Told of every message glyph the overlay draws, after the copy (the tracer lists them).
+    void (*cellDrawn)(int column, int row, int glyph) = nullptr;
 };
 extern MessageState Messages;
 
