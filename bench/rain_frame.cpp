@@ -123,7 +123,7 @@ long PeakResidentKb() {
     return kb;
 }
 
-double g_frameNs = 0, g_stepNs = 0, g_cells = 0;
+double g_frameNs = 0, g_stepNs = 0, g_overlayNs = 0, g_cells = 0;
 
 // Made once: the warm-up takes seconds, and the benchmark library calls each function several
 // times while it settles the iteration count.
@@ -146,6 +146,19 @@ void BM_RainStepOnly(benchmark::State& state) {
     g_cells = cells / static_cast<double>(state.iterations());
     state.counters["cells_painted"] = g_cells;
 }
+// The coded messages' overlay alone, over whole reveal cycles: the schedule, the sparkles, a
+// render every 400 frames and the pass over the visible cells with its glyph copies.
+void BM_MessageOverlay(benchmark::State& state) {
+    Saver& saver = TheSaver();
+    HDC dc = GetDC(saver.window);
+    for (auto _ : state) AdvanceMessages(dc);
+    ReleaseDC(saver.window, dc);
+}
+BENCHMARK(BM_MessageOverlay)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 BENCHMARK(BM_RainStepOnly)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
@@ -161,6 +174,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const double ns = run.GetAdjustedRealTime() * 1000.0;  // reported in microseconds
             if (run.run_name.function_name == "BM_RainFrame") g_frameNs = ns;
             if (run.run_name.function_name == "BM_RainStepOnly") g_stepNs = ns;
+            if (run.run_name.function_name == "BM_MessageOverlay") g_overlayNs = ns;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -175,8 +189,10 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (g_frameNs > 0) {
         std::printf(
-            "rain frame at %d x %d: %.1f us (grid step alone %.1f us, %.0f cells painted)\n",
-            kScreenWidth, kScreenHeight, g_frameNs / 1000, g_stepNs / 1000, g_cells);
+            "rain frame at %d x %d: %.1f us (grid step alone %.1f us, %.0f cells painted; the "
+            "messages' overlay alone %.1f us)\n",
+            kScreenWidth, kScreenHeight, g_frameNs / 1000, g_stepNs / 1000, g_cells,
+            g_overlayNs / 1000);
         std::printf("share of the 10 ms frame period: %.2f %% (target below 5 %%)\n",
                     g_frameNs / 10e6 * 100);
     }
