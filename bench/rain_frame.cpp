@@ -196,6 +196,12 @@ int main(int argc, char** argv) {
         std::printf("share of the 10 ms frame period: %.2f %% (target below 5 %%)\n",
                     g_frameNs / 10e6 * 100);
     }
-    std::printf("peak resident memory: %.1f MB (target below 12 MB)\n", PeakResidentKb() / 1024.0);
+    // The screen's pixels are the device's, 32 bits each; the rest is the program, the platform
+    // and the libraries.
+    const double screenMb = double(kScreenWidth) * kScreenHeight * 4 / (1024.0 * 1024.0);
+    const double peakMb = PeakResidentKb() / 1024.0;
+    std::printf("peak resident memory: %.1f MB (target below 12 MB): the headless screen's pixels "
+                "%.1f MB, the rest %.1f MB\n",
+                peakMb, screenMb, peakMb - screenMb);
     return 0;
 }
