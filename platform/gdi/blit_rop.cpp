@@ -603,13 +603,133 @@ BOOL StretchSurface(Dc* dest, int x, int y, int w, int h, const Surface& srcSurf
     return TRUE;
 }
 
+// Rows of at most kSmallRow words in two overlapping fixed-size moves each, which the compiler
+// keeps inline as a few vector loads and stores: a tile of a glyph sheet or a cell of a text
+// grid is this narrow, and at that width a call into the C library's copy, or a store per word,
+// costs more than the pixels. The caller makes sure that source and destination do not overlap.
+inline void CopySmallRow(uint32_t* d, const uint32_t* s, int n) {
+    if (n >= 8) {
+        std::memcpy(d, s, 8 * sizeof(uint32_t));
+        std::memcpy(d + n - 8, s + n - 8, 8 * sizeof(uint32_t));
+    } else if (n >= 4) {
+        std::memcpy(d, s, 4 * sizeof(uint32_t));
+        std::memcpy(d + n - 4, s + n - 4, 4 * sizeof(uint32_t));
+    } else {
+        for (int i = 0; i < n; ++i) d[i] = s[i];
+    }
+}
+
+namespace {
+
+// Coordinates this far out never reach a surface; the fast paths leave them to the general one.
+constexpr int kNear = 1 << 28;
+inline bool Near(int v) {
+    return v > -kNear && v < kNear;
+}
+
+// The rows of a copy from src (shifted by shiftX, shiftY) into the part of `whole` inside the
+// clip rectangle c (all in destination surface coordinates).
+inline void CopySmallRect(const Surface& dest, const Surface& src, IRect whole, const IRect& c,
+                          int shiftX, int shiftY) {
+    const IRect r = Intersect(whole, c);
+    if (r.Empty()) return;
+    const int n = r.Width();
+    uint32_t* d = dest.Row(r.top) + r.left;
+    const uint32_t* s = src.Row(r.top + shiftY) + r.left + shiftX;
+    for (int yy = r.top; yy < r.bottom; ++yy, d += dest.stride, s += src.stride)
+        CopySmallRow(d, s, n);
+}
+
+// A plain source copy of at most kSmallRow x kSmallRow pixels between two different surfaces of
+// the same format, into a DC without a clip region: the general copy's result without its
+// general machinery. -1 when the copy is not of that kind (the general path then does it).
+int SmallSourceCopy(HDC destHandle, int x, int y, int w, int h, HDC srcHandle, int sx, int sy) {
+    Dc* dest = GetDc(destHandle);
+    Source src;
+    QuickClips q;
+    if (!dest || !MakeSource(srcHandle, &src) || !MakeQuickClips(dest, &q)) return -1;
+    if (!Near(x) || !Near(y) || !Near(sx) || !Near(sy)) return -1;
+    if (q.surface.mono != src.surface.mono || SameSurface(q.surface, src.surface)) return -1;
+    const int left = x + q.dx, top = y + q.dy;
+    const int shiftX = sx + src.dx - left, shiftY = sy + src.dy - top;
+    // The copy, cut to the source and to the destination surface (the screen's parts are not
+    // cut to it yet).
+    IRect whole = Intersect(IRect{left, top, left + w, top + h},
+                            IRect{-shiftX, -shiftY, src.surface.width - shiftX,
+                                  src.surface.height - shiftY});
+    whole = Intersect(whole, q.whole);
+    if (whole.Empty()) return TRUE;
+    for (size_t i = 0; i < q.count; ++i) {
+        const IRect r = Intersect(whole, q.rects[i]);
+        if (r.Empty()) continue;
+        const int n = r.Width();
+        uint32_t* d = q.surface.Row(r.top) + r.left;
+        const uint32_t* s = src.surface.Row(r.top + shiftY) + r.left + shiftX;
+        for (int yy = r.top; yy < r.bottom; ++yy, d += q.surface.stride, s += src.surface.stride)
+            CopySmallRow(d, s, n);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+namespace {
+
+// Fills the part of r (surface coordinates) inside c with the colour.
+inline void FillSmallRect(const Surface& dest, const int64_t r[4], const IRect& c,
+                          const uint32_t* row, uint32_t colour) {
+    const int x0 = int(std::max<int64_t>(r[0], c.left)), x1 = int(std::min<int64_t>(r[2], c.right));
+    const int y0 = int(std::max<int64_t>(r[1], c.top)), y1 = int(std::min<int64_t>(r[3], c.bottom));
+    if (x0 >= x1 || y0 >= y1) return;
+    const int n = x1 - x0;
+    uint32_t* d = dest.Row(y0) + x0;
+    for (int y = y0; y < y1; ++y, d += dest.stride) {
+        if (n <= kSmallRow)
+            CopySmallRow(d, row, n);
+        else
+            std::fill(d, d + n, colour);
+    }
+}
+
+}  // namespace
+
+void FillSolidRect(const Target& t, const IRect& r, uint32_t colour) {
+    if (r.Empty()) return;
+    const int64_t box[4] = {int64_t(r.left) + t.dx, int64_t(r.top) + t.dy,
+                            int64_t(r.right) + t.dx, int64_t(r.bottom) + t.dy};
+    uint32_t row[kSmallRow];
+    std::fill(row, row + kSmallRow, colour);
+    for (const IRect& c : t.clips) FillSmallRect(t.surface, box, c, row, colour);
+}
+
+bool QuickFillSolidRect(Dc* dc, const IRect& r, COLORREF colour) {
+    QuickClips q;
+    if (!MakeQuickClips(dc, &q)) return false;
+    if (r.Empty()) return true;
+    const uint32_t value = DcPixelColour(dc, colour, q.surface.mono);
+    const int64_t box[4] = {int64_t(r.left) + q.dx, int64_t(r.top) + q.dy,
+                            int64_t(r.right) + q.dx, int64_t(r.bottom) + q.dy};
+    uint32_t row[kSmallRow];
+    std::fill(row, row + kSmallRow, value);
+    for (size_t i = 0; i < q.count; ++i) {
+        const IRect c = Intersect(q.rects[i], q.whole);
+        if (!c.Empty()) FillSmallRect(q.surface, box, c, row, value);
+    }
+    return true;
+}
+
 }  // namespace platform::gdi
 
 using namespace platform::gdi;
 
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
                    DWORD rop) {
-    return Blit(dest, x, y, width, height, src, srcX, srcY, Rop3Index(rop));
+    const uint8_t r = Rop3Index(rop);
+    if (r == 0xCC && width > 0 && height > 0 && width <= kSmallRow && height <= kSmallRow) {
+        const int done = SmallSourceCopy(dest, x, y, width, height, src, srcX, srcY);
+        if (done >= 0) return done;
+    }
+    return Blit(dest, x, y, width, height, src, srcX, srcY, r);
 }
 
 BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,

@@ -100,6 +100,25 @@ Region DefaultClipRegion(Dc* dc) {
     return r;
 }
 
+bool MakeQuickClips(Dc* dc, QuickClips* out) {
+    if (dc->st.hasClip) return false;
+    out->surface = DcSurface(dc);
+    if (!out->surface.Valid()) return false;
+    out->whole = IRect{0, 0, out->surface.width, out->surface.height};
+    if (dc->screen) {
+        RefreshPlacement(dc);
+        out->dx = dc->originX;
+        out->dy = dc->originY;
+        out->rects = dc->visible.rects.data();
+        out->count = dc->visible.rects.size();
+    } else {
+        out->dx = out->dy = 0;
+        out->rects = &out->whole;
+        out->count = 1;
+    }
+    return true;
+}
+
 Target MakeTarget(Dc* dc) {
     Target t;
     t.surface = DcSurface(dc);

@@ -274,6 +274,18 @@ struct Target {
 };
 Target MakeTarget(Dc* dc);
 
+// The same for a DC without a clip region, without building a Target: its surface, offset and
+// clip rectangles, which are the whole surface or (screen DCs) the parts of the screen the DC
+// shows in, still to be cut to the surface. False when the DC has a clip region or no surface.
+struct QuickClips {
+    Surface surface;
+    int dx = 0, dy = 0;
+    IRect whole;
+    const IRect* rects = nullptr;
+    size_t count = 0;
+};
+bool MakeQuickClips(Dc* dc, QuickClips* out);
+
 // Colour handling: a COLORREF resolved through the DC's palette into 0x00RRGGBB.
 uint32_t ResolveColour(Dc* dc, COLORREF colour);
 // A 0x00RRGGBB value as the surface stores it (monochrome: nearest of black and white).
@@ -342,6 +354,14 @@ void PaintSpan(const Target& t, int y, int x0, int x1, const Paint& paint, uint8
 void PaintRect(const Target& t, const IRect& r, const Paint& paint, uint8_t rop);
 // Paints a single pixel (DC coordinates), clipped.
 void PaintPixel(const Target& t, int x, int y, const Paint& paint, uint8_t rop);
+// Fills a rectangle (DC coordinates) with one surface colour, clipped: PaintRect with a solid
+// paint and PATCOPY, row by row with few wide stores.
+void FillSolidRect(const Target& t, const IRect& r, uint32_t colour);
+// The same for a DC without a clip region, in a COLORREF: false (nothing done) when it has one.
+bool QuickFillSolidRect(Dc* dc, const IRect& r, COLORREF colour);
+// Rows this narrow are copied and filled by a few wide moves each (source copies of at most this
+// many pixels each way take that path too).
+constexpr int kSmallRow = 16;
 
 // ---------------------------------------------------------------------------------------------
 // Bitmap and DIB helpers shared by several files
