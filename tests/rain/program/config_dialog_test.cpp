@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <winapi.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
