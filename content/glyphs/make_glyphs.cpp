@@ -77,8 +77,7 @@ uint8_t PixelIndex(int band, int glyph, int tileX, int tileY) {
     const double light = Light(glyph, tileX, tileY);
     if (light <= 0) return 0;
     if (band == kHighlightBand)
-        return static_cast<uint8_t>(kHighlightFirst +
-                                    std::lround((255 - kHighlightFirst) * light));
+        return static_cast<uint8_t>(kHighlightFirst + std::lround((255 - kHighlightFirst) * light));
     // Strokes grow a little brighter towards their foot, as the falling head does.
     const double shade = 0.86 + 0.14 * tileY / (kTile - 1);
     const long index = std::lround(kBodyTop * kBandLevel[band] * light * shade);
@@ -131,8 +130,7 @@ void PutPalette(std::string& out, const std::vector<Colour>& palette) {
 }
 
 // Rows of 8-bit pixels, bottom row first, each padded to 4 bytes.
-void PutRowsBottomUp(std::string& out, const std::vector<uint8_t>& pixels, int width,
-                     int height) {
+void PutRowsBottomUp(std::string& out, const std::vector<uint8_t>& pixels, int width, int height) {
     const int stride = (width + 3) / 4 * 4;
     for (int y = height - 1; y >= 0; --y) {
         out.append(reinterpret_cast<const char*>(pixels.data()) + static_cast<size_t>(y) * width,
@@ -203,8 +201,8 @@ std::vector<uint8_t> IconPixels() {
         int x, y, band, glyph;
     };
     const Tile tiles[] = {
-        {1, -9, 0, 12}, {1, 5, 2, 3}, {1, 19, 4, 17}, {17, -3, 1, 21}, {17, 11, 3, 7},
-        {17, 25, 4, 14},
+        {1, -9, 0, 12},  {1, 5, 2, 3},   {1, 19, 4, 17},
+        {17, -3, 1, 21}, {17, 11, 3, 7}, {17, 25, 4, 14},
     };
     for (const Tile& tile : tiles)
         for (int y = 0; y < kTile; ++y)

@@ -106,7 +106,8 @@ void InitDialog(HWND dialog) {
     for (const SliderSetting& slider : kSliders)
         SendDlgItemMessageA(dialog, slider.id, TBM_SETPOS, TRUE, RainSettings.*slider.value);
 
-    CheckDlgButton(dialog, kIdAlwaysPreview, RainSettings.alwaysPreview ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, kIdAlwaysPreview,
+                   RainSettings.alwaysPreview ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, kIdRandomize, RainSettings.randomize ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, kIdBold, RainSettings.fontBold ? BST_CHECKED : BST_UNCHECKED);
 
@@ -119,8 +120,8 @@ void InitDialog(HWND dialog) {
     EnumFontFamiliesExA(screen, &wanted, AddFaceName, reinterpret_cast<LPARAM>(fontBox), 0);
     ReleaseDC(nullptr, screen);
     // A prefix search from after entry 0 round to entry 0; CB_ERR selects nothing.
-    const LRESULT found = SendMessageA(fontBox, CB_FINDSTRING, 0,
-                                       reinterpret_cast<LPARAM>(RainSettings.fontName));
+    const LRESULT found =
+        SendMessageA(fontBox, CB_FINDSTRING, 0, reinterpret_cast<LPARAM>(RainSettings.fontName));
     SendMessageA(fontBox, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
 }
 
@@ -129,7 +130,8 @@ void TakeFontName(HWND dialog) {
     const LRESULT selected = SendMessageA(fontBox, CB_GETCURSEL, 0, 0);
     if (selected != CB_ERR) {
         char name[kTextBuffer] = "";
-        if (SendMessageA(fontBox, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0) < kTextBuffer &&
+        if (SendMessageA(fontBox, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0) <
+                kTextBuffer &&
             SendMessageA(fontBox, CB_GETLBTEXT, static_cast<WPARAM>(selected),
                          reinterpret_cast<LPARAM>(name)) != CB_ERR)
             CopyCut(RainSettings.fontName, sizeof RainSettings.fontName, name);
@@ -263,8 +265,8 @@ void RunConfigDialog(HWND owner) {
     controls.dwICC = ICC_BAR_CLASSES | ICC_UPDOWN_CLASS;
     InitCommonControlsEx(&controls);
 
-    DialogBoxParamA(Glimra.moduleInstance, MAKEINTRESOURCEA(kConfigDialog), owner,
-                    ConfigDialogProc, 0);
+    DialogBoxParamA(Glimra.moduleInstance, MAKEINTRESOURCEA(kConfigDialog), owner, ConfigDialogProc,
+                    0);
 
     SelectObject(g_preview.dc, g_preview.previous);
     DeleteObject(g_preview.bitmap);

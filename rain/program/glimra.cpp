@@ -38,7 +38,8 @@ void MovementTest(HWND window) {
         return;
     }
     GetCursorPos(&now);
-    const long moved = std::labs(now.x - Glimra.startPoint.x) + std::labs(now.y - Glimra.startPoint.y);
+    const long moved =
+        std::labs(now.x - Glimra.startPoint.x) + std::labs(now.y - Glimra.startPoint.y);
     if (moved > 3) PostMessageA(window, WM_CLOSE, 0, 0);
 }
 
@@ -234,10 +235,12 @@ int GlimraMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
         case 'p':
             return 0;
         case 'a':
-            return ChangeSaverPassword(reinterpret_cast<HWND>(static_cast<uintptr_t>(parsed.window)));
+            return ChangeSaverPassword(
+                reinterpret_cast<HWND>(static_cast<uintptr_t>(parsed.window)));
         default: {
-            HWND owner = parsed.window ? reinterpret_cast<HWND>(static_cast<uintptr_t>(parsed.window))
-                                       : GetForegroundWindow();
+            HWND owner = parsed.window
+                             ? reinterpret_cast<HWND>(static_cast<uintptr_t>(parsed.window))
+                             : GetForegroundWindow();
             RunConfigDialog(owner);
             return 0;
         }

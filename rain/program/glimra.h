@@ -29,8 +29,8 @@ void ResetGlimraState();
 
 // The mode switch of a command line: "/s", "-S", "s", "/c:1234", "/p 1234", ...
 struct CommandLine {
-    char mode = 0;                // the mode letter in lower case; 0 for an empty line
-    unsigned long window = 0;     // the number after it, 0 when there is none
+    char mode = 0;             // the mode letter in lower case; 0 for an empty line
+    unsigned long window = 0;  // the number after it, 0 when there is none
 };
 CommandLine ParseCommandLine(const char* text);
 

@@ -144,9 +144,9 @@ TEST_F(ConfigDialog, TheTemplateHasItsCaptionControlsAndRanges) {
             struct Slider {
                 int id, lowest, highest, position;
             };
-            for (const Slider& s : {Slider{kIdDecodeSpeed, 1, 10, 5}, Slider{kIdDensity, 5, 50, 32},
-                                    Slider{kIdMessageSpeed, 50, 500, 150},
-                                    Slider{kIdFontSize, 8, 30, 12}}) {
+            for (const Slider& s :
+                 {Slider{kIdDecodeSpeed, 1, 10, 5}, Slider{kIdDensity, 5, 50, 32},
+                  Slider{kIdMessageSpeed, 50, 500, 150}, Slider{kIdFontSize, 8, 30, 12}}) {
                 EXPECT_EQ(Send(s.id, TBM_GETRANGEMIN), s.lowest) << s.id;
                 EXPECT_EQ(Send(s.id, TBM_GETRANGEMAX), s.highest) << s.id;
                 EXPECT_EQ(Send(s.id, TBM_GETPOS), s.position) << s.id;
@@ -274,8 +274,8 @@ TEST_F(ConfigDialog, OnlyTheFontSizeSliderUpdatesThePreviewAndOnlyWithAlwaysPrev
         int previews;
     };
     const Case cases[] = {
-        {kIdFontSize, true, 2},     {kIdFontSize, false, 0}, {kIdDecodeSpeed, true, 0},
-        {kIdDensity, true, 0},      {kIdMessageSpeed, true, 0},
+        {kIdFontSize, true, 2}, {kIdFontSize, false, 0},    {kIdDecodeSpeed, true, 0},
+        {kIdDensity, true, 0},  {kIdMessageSpeed, true, 0},
     };
     for (const Case& c : cases) {
         hl::Start({.width = 1024, .height = 768, .programName = "glimra"});
@@ -446,10 +446,10 @@ TEST_F(ConfigDialog, TheFontListHoldsTheScreenFamiliesAndFindsTheStoredNameByPre
         },
     });
     ASSERT_GE(faces.size(), 2u);
-    EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end(), [](const std::string& a,
-                                                               const std::string& b) {
-        return lstrcmpiA(a.c_str(), b.c_str()) < 0;
-    }));
+    EXPECT_TRUE(
+        std::is_sorted(faces.begin(), faces.end(), [](const std::string& a, const std::string& b) {
+            return lstrcmpiA(a.c_str(), b.c_str()) < 0;
+        }));
 
     struct Case {
         std::string stored;
@@ -471,8 +471,7 @@ TEST_F(ConfigDialog, TheFontListHoldsTheScreenFamiliesAndFindsTheStoredNameByPre
         platform::ForgetRegistry();
         HKEY key = nullptr;
         RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
-        RegSetValueExA(key, "FontName", 0, REG_SZ,
-                       reinterpret_cast<const BYTE*>(c.stored.c_str()),
+        RegSetValueExA(key, "FontName", 0, REG_SZ, reinterpret_cast<const BYTE*>(c.stored.c_str()),
                        static_cast<DWORD>(c.stored.size() + 1));
         RegCloseKey(key);
         LRESULT selected = -9;

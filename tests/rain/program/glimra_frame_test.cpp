@@ -26,12 +26,24 @@ TEST(GlimraCommandLine, ReadsTheModeLetterAndTheWindowNumber) {
         unsigned long window;
     };
     const Case cases[] = {
-        {"/s", 's', 0},          {"-S", 's', 0},          {"s", 's', 0},
-        {"/S:5", 's', 5},        {"/p 1234", 'p', 1234},  {"/c:1234", 'c', 1234},
-        {"/C 1234", 'c', 1234},  {"x", 'x', 0},           {"", 0, 0},
-        {"/a 1234", 'a', 1234},  {"/c\t \t77x", 'c', 77}, {"/c: 12", 'c', 12},
-        {"/c::12", 'c', 0},      {"/", 0, 0},             {"-", 0, 0},
-        {"/cx12", 'c', 0},       {"Q9", 'q', 9},          {"//s", '/', 0},
+        {"/s", 's', 0},
+        {"-S", 's', 0},
+        {"s", 's', 0},
+        {"/S:5", 's', 5},
+        {"/p 1234", 'p', 1234},
+        {"/c:1234", 'c', 1234},
+        {"/C 1234", 'c', 1234},
+        {"x", 'x', 0},
+        {"", 0, 0},
+        {"/a 1234", 'a', 1234},
+        {"/c\t \t77x", 'c', 77},
+        {"/c: 12", 'c', 12},
+        {"/c::12", 'c', 0},
+        {"/", 0, 0},
+        {"-", 0, 0},
+        {"/cx12", 'c', 0},
+        {"Q9", 'q', 9},
+        {"//s", '/', 0},
     };
     for (const Case& c : cases) {
         const CommandLine parsed = ParseCommandLine(c.text);
@@ -161,8 +173,8 @@ TEST_F(GlimraFrame, ASecondCopyEndsAtOnceWhileTheSaverWindowExists) {
     }
     // A window of that class under another name is not the saver.
     RegisterClassA(&viewer);
-    CreateWindowExA(0, kViewerName, "Another", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
-                    nullptr, nullptr);
+    CreateWindowExA(0, kViewerName, "Another", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                    nullptr);
     hl::After(100, [] { hl::KeyPress(VK_ESCAPE); });
     Run("/c");
     EXPECT_EQ(DialogsCreated(), 1);
@@ -258,9 +270,11 @@ TEST_F(GlimraFrame, OnlyAMovementOfFourPixelsFromTheFirstPointEndsTheSaver) {
         {"3 pixels up", {{500, 400}, {500, 397}}, false},
         {"4 pixels: 2 left, 2 up", {{500, 400}, {498, 398}}, true},
         {"4 pixels right", {{500, 400}, {504, 400}}, true},
-        {"small moves adding up", {{500, 400}, {501, 400}, {502, 400}, {503, 400}, {504, 400}},
+        {"small moves adding up",
+         {{500, 400}, {501, 400}, {502, 400}, {503, 400}, {504, 400}},
          true},
-        {"back and forth within 3", {{500, 400}, {503, 400}, {500, 400}, {497, 400}, {500, 403}},
+        {"back and forth within 3",
+         {{500, 400}, {503, 400}, {500, 400}, {497, 400}, {500, 403}},
          false},
     };
     for (const Case& c : cases) {
@@ -415,7 +429,8 @@ TEST_F(GlimraFrame, ChangePasswordCallsTheSystemServiceWithTheOwnerWindow) {
     EXPECT_EQ(Run("/a 1234").exitCode, 0);
     EXPECT_EQ(hl::CreatedWindows().size(), 0u);
 
-    platform::RegisterLibrary("MPR.DLL", {{"PwdChangePasswordA", AsEntry(&PasswordChange::Change)}});
+    platform::RegisterLibrary("MPR.DLL",
+                              {{"PwdChangePasswordA", AsEntry(&PasswordChange::Change)}});
     const hl::ProgramResult result = Run("/a 1234");
     EXPECT_EQ(result.reason, hl::EndReason::Returned);
     EXPECT_EQ(result.exitCode, 1);
@@ -426,7 +441,8 @@ TEST_F(GlimraFrame, ChangePasswordCallsTheSystemServiceWithTheOwnerWindow) {
     EXPECT_EQ(PasswordChange::reserved2, 0u);
     EXPECT_EQ(platform::LibraryLoadCount("MPR.DLL"), 0);
 
-    platform::RegisterLibrary("MPR.DLL", {{"PwdChangePasswordW", AsEntry(&PasswordChange::Change)}});
+    platform::RegisterLibrary("MPR.DLL",
+                              {{"PwdChangePasswordW", AsEntry(&PasswordChange::Change)}});
     EXPECT_EQ(Run("/a 1234").exitCode, 0);
     EXPECT_EQ(PasswordChange::calls, 1);
     EXPECT_EQ(platform::LibraryLoadCount("MPR.DLL"), 0);
@@ -474,7 +490,8 @@ TEST_F(GlimraFrame, AStoredMessageIsSpelledInHighlightGlyphsWithinTheFirstMinute
                 bool pale = false;
                 for (int y = 0; y < cellHeight; ++y)
                     for (int x = 0; x < cellWidth; ++x)
-                        pale |= (hl::ScreenPixel(i * cellWidth + x, j * cellHeight + y) >> 16) > 150;
+                        pale |=
+                            (hl::ScreenPixel(i * cellWidth + x, j * cellHeight + y) >> 16) > 150;
                 paleCells += pale;
             }
         CaptureFor("saver-message");

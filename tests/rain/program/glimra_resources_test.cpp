@@ -100,7 +100,8 @@ TEST(GlimraResources, EveryBandHoldsTheSameDistinctShapesBrighterBandByBand) {
         int paleRed = 0;
         for (int y = 0; y < kTile; ++y)
             for (int x = 0; x < kTile; ++x)
-                paleRed = std::max<int>(paleRed, sheet.Colour(glyph * kTile + x, 4 * kTile + y).rgbRed);
+                paleRed =
+                    std::max<int>(paleRed, sheet.Colour(glyph * kTile + x, 4 * kTile + y).rgbRed);
         EXPECT_GE(paleBrightest, previous) << glyph;
         EXPECT_GT(paleRed, 150) << glyph;
     }
