@@ -1,10 +1,11 @@
 // The rain at 3840 x 2160, as the saver draws it: each frame flickers and steps every visible
-// column and paints the changed cells from the glyph sheet straight into a full-screen window of
-// the headless device. Also the grid's step alone, without painting. After the table it prints
-// the time per frame, its share of the shortest frame period (10 ms, decode speed 1; target
-// below 5 %) and the process's peak resident memory.
+// column, paints the changed cells from the glyph sheet straight into a full-screen window of
+// the headless device, and runs the coded messages' overlay (two messages at the default speed,
+// so that the timed frames cover whole reveal cycles). Also the grid's step alone, without
+// painting. After the table it prints the time per frame, its share of the shortest frame period
+// (10 ms, decode speed 1; target below 5 %) and the process's peak resident memory (VmHWM;
+// target below 12 MB).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <winapi.h>
 
 #include <cstdio>
@@ -13,9 +14,11 @@
 
 #include "platform/headless.h"
 #include "platform/resources.h"
+#include "rain/messages.h"
 #include "rain/rain_columns.h"
 #include "rain/rain_draw.h"
 #include "rain/rain_random.h"
+#include "rain/settings_store.h"
 
 namespace {
 
@@ -81,6 +84,15 @@ struct Saver {
         RainDraw.glyphSurface = glyphSurface;
         ReleaseDC(window, dc);
 
+        ResetRainSettings();
+        std::snprintf(RainSettings.messages[0], kMessageSlot, "%s", "THE TIDE TURNS AT DAWN");
+        std::snprintf(RainSettings.messages[1], kMessageSlot, "%s", "LOOK TO THE EAST");
+        RainSettings.messageCount = 2;
+        CreateMessageCanvas();
+        ResetMessageState();
+        SeedSparkRandom(0x7A31);
+        RainDraw.overlay = AdvanceMessages;
+
         SeedRainRandom(0x2545);
         ResetRainGrid(kScreenWidth / cellWidth, kScreenHeight / cellHeight + 1, 32);
         InitRainColumns();
@@ -93,10 +105,23 @@ struct Saver {
         DeleteObject(RainDraw.glyphBitmap);
         DeleteObject(RainDraw.palette);
         RainDraw = RainDrawState{};
+        DestroyMessageCanvas();
         DestroyWindow(window);
         platform::headless::Stop();
     }
 };
+
+// The process's peak resident set, VmHWM of /proc/self/status, in kB (0 if unreadable).
+long PeakResidentKb() {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    std::fclose(status);
+    return kb;
+}
 
 double g_frameNs = 0, g_stepNs = 0, g_cells = 0;
 
@@ -148,8 +173,6 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     if (g_frameNs > 0) {
         std::printf(
             "rain frame at %d x %d: %.1f us (grid step alone %.1f us, %.0f cells painted)\n",
@@ -157,6 +180,6 @@ int main(int argc, char** argv) {
         std::printf("share of the 10 ms frame period: %.2f %% (target below 5 %%)\n",
                     g_frameNs / 10e6 * 100);
     }
-    std::printf("peak resident memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);
+    std::printf("peak resident memory: %.1f MB (target below 12 MB)\n", PeakResidentKb() / 1024.0);
     return 0;
 }

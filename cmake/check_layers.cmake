@@ -15,7 +15,7 @@ set(rows
   "engine/frame|platform engine/base engine/archive engine/graphics engine/scripts engine/island"
   "launcher|platform"
   "rain|platform"
-  "tools|platform engine tools"
+  "tools|platform engine rain tools"
   "content|platform engine tools")
 # The project folders an include path can point into; anything else (<winapi.h>, the standard
 # library, a file next to the includer) is not a layer question.

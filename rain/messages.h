@@ -10,7 +10,8 @@ constexpr int kMaskSize = 256;
 constexpr int kCanvasWidth = 256;
 constexpr int kCanvasHeight = 768;
 
-// Two planes indexed column x 256 + row.
+// Two planes indexed column x 256 + row. The shape plane is written only through ClearShape,
+// RenderMessage and ScanMessageCanvas (the overlay keeps track of where its ink lies).
 struct MessageMaskPlanes {
     uint8_t shape[kMaskSize * kMaskSize];   // 1 where the rendered text has ink
     uint8_t reveal[kMaskSize * kMaskSize];  // non-zero where the cell has been revealed
@@ -26,6 +27,8 @@ struct MessageState {
     HDC canvas = nullptr;
     HBITMAP canvasBitmap = nullptr;
     HGDIOBJ canvasPrevious = nullptr;
+    // Told of every message glyph the overlay draws, after the copy (the tracer lists them).
+    void (*cellDrawn)(int column, int row, int glyph) = nullptr;
 };
 extern MessageState Messages;
 
@@ -45,6 +48,12 @@ void ClearShape();
 void ClearReveal();
 // Renders text at the given point size with the settings' face and weight into shape.
 void RenderMessage(const char* text, int pointSize);
+// The font RenderMessage draws with: the point size as a character height on the screen, the
+// settings' face, bold or normal weight, antialiased. The caller deletes it.
+HFONT CreateMessageFont(int pointSize);
+// Reads the canvas's first `height` pixel rows into shape, one pixel per cell, each run of blank
+// rows between ink rows collapsed to one blank mask row (RenderMessage's second half).
+void ScanMessageCanvas(int height);
 void SparkleMessage(int count);
 void DrawMessage(HDC dc);
 // The per-frame overlay, drawn after the columns (RainDraw.overlay).

@@ -603,13 +603,93 @@ BOOL StretchSurface(Dc* dest, int x, int y, int w, int h, const Surface& srcSurf
     return TRUE;
 }
 
+// Rows of at most kSmallRow words in two overlapping fixed-size moves each, which the compiler
+// keeps inline as a few vector loads and stores: a tile of a glyph sheet or a cell of a text
+// grid is this narrow, and at that width a call into the C library's copy, or a store per word,
+// costs more than the pixels. The caller makes sure that source and destination do not overlap.
+inline void CopySmallRow(uint32_t* d, const uint32_t* s, int n) {
+    if (n >= 8) {
+        std::memcpy(d, s, 8 * sizeof(uint32_t));
+        std::memcpy(d + n - 8, s + n - 8, 8 * sizeof(uint32_t));
+    } else if (n >= 4) {
+        std::memcpy(d, s, 4 * sizeof(uint32_t));
+        std::memcpy(d + n - 4, s + n - 4, 4 * sizeof(uint32_t));
+    } else {
+        for (int i = 0; i < n; ++i) d[i] = s[i];
+    }
+}
+
+namespace {
+
+// Coordinates this far out never reach a surface; the fast paths leave them to the general one.
+constexpr int kNear = 1 << 28;
+inline bool Near(int v) {
+    return v > -kNear && v < kNear;
+}
+
+// A plain source copy of at most kSmallRow x kSmallRow pixels between two different surfaces of
+// the same format: the general copy's result without its general machinery. -1 when the copy is
+// not of that kind (the general path then does it).
+int SmallSourceCopy(HDC destHandle, int x, int y, int w, int h, HDC srcHandle, int sx, int sy) {
+    Dc* dest = GetDc(destHandle);
+    Source src;
+    if (!dest || !MakeSource(srcHandle, &src)) return -1;
+    if (!Near(x) || !Near(y) || !Near(sx) || !Near(sy)) return -1;
+    Target t = MakeTarget(dest);
+    if (!t.Valid()) return TRUE;
+    if (t.surface.mono != src.surface.mono || SameSurface(t.surface, src.surface)) return -1;
+    const int left = x + t.dx, top = y + t.dy;
+    const int shiftX = sx + src.dx - left, shiftY = sy + src.dy - top;
+    const IRect whole = Intersect(IRect{left, top, left + w, top + h},
+                                  IRect{-shiftX, -shiftY, src.surface.width - shiftX,
+                                        src.surface.height - shiftY});
+    if (whole.Empty()) return TRUE;
+    for (const IRect& c : t.clips) {
+        const IRect r = Intersect(whole, c);
+        if (r.Empty()) continue;
+        const int n = r.Width();
+        for (int yy = r.top; yy < r.bottom; ++yy)
+            CopySmallRow(t.surface.Row(yy) + r.left, src.surface.Row(yy + shiftY) + r.left + shiftX,
+                         n);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+void FillSolidRect(const Target& t, const IRect& r, uint32_t colour) {
+    if (r.Empty()) return;
+    const int64_t left = int64_t(r.left) + t.dx, top = int64_t(r.top) + t.dy;
+    const int64_t right = int64_t(r.right) + t.dx, bottom = int64_t(r.bottom) + t.dy;
+    uint32_t row[kSmallRow];
+    std::fill(row, row + kSmallRow, colour);
+    for (const IRect& c : t.clips) {
+        const int x0 = int(std::max<int64_t>(left, c.left)), x1 = int(std::min<int64_t>(right, c.right));
+        const int y0 = int(std::max<int64_t>(top, c.top)), y1 = int(std::min<int64_t>(bottom, c.bottom));
+        if (x0 >= x1 || y0 >= y1) continue;
+        const int n = x1 - x0;
+        for (int y = y0; y < y1; ++y) {
+            uint32_t* d = t.surface.Row(y) + x0;
+            if (n <= kSmallRow)
+                CopySmallRow(d, row, n);
+            else
+                std::fill(d, d + n, colour);
+        }
+    }
+}
+
 }  // namespace platform::gdi
 
 using namespace platform::gdi;
 
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
                    DWORD rop) {
-    return Blit(dest, x, y, width, height, src, srcX, srcY, Rop3Index(rop));
+    const uint8_t r = Rop3Index(rop);
+    if (r == 0xCC && width > 0 && height > 0 && width <= kSmallRow && height <= kSmallRow) {
+        const int done = SmallSourceCopy(dest, x, y, width, height, src, srcX, srcY);
+        if (done >= 0) return done;
+    }
+    return Blit(dest, x, y, width, height, src, srcX, srcY, r);
 }
 
 BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,

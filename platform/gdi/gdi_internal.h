@@ -342,6 +342,12 @@ void PaintSpan(const Target& t, int y, int x0, int x1, const Paint& paint, uint8
 void PaintRect(const Target& t, const IRect& r, const Paint& paint, uint8_t rop);
 // Paints a single pixel (DC coordinates), clipped.
 void PaintPixel(const Target& t, int x, int y, const Paint& paint, uint8_t rop);
+// Fills a rectangle (DC coordinates) with one surface colour, clipped: PaintRect with a solid
+// paint and PATCOPY, row by row with few wide stores.
+void FillSolidRect(const Target& t, const IRect& r, uint32_t colour);
+// Rows this narrow are copied and filled by a few wide moves each (source copies of at most this
+// many pixels each way take that path too).
+constexpr int kSmallRow = 16;
 
 // ---------------------------------------------------------------------------------------------
 // Bitmap and DIB helpers shared by several files

@@ -473,6 +473,16 @@ BOOL WINAPI ExtTextOutA(HDC handle, int x, int y, UINT options, const RECT* rect
                         UINT count, const INT* dx) {
     Dc* dc = GetDc(handle);
     if (!dc || (count > 0 && !text) || count > 0x7FFFFFF) return FALSE;
+    if (count == 0) {
+        // No text: at most the opaque fill, and the current position stays (the run is empty).
+        if (rect && (options & ETO_OPAQUE)) {
+            Target t = MakeTarget(dc);
+            if (t.Valid())
+                FillSolidRect(t, FromRECT(*rect),
+                              DcPixelColour(dc, dc->st.bkColour, t.surface.mono));
+        }
+        return TRUE;
+    }
     RealFont& font = DcRealFont(dc);
     const int n = int(count);
     Run run = PlainRun(font, text, n, dx);
