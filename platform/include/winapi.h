@@ -11,6 +11,7 @@
 #include "win_crt.h"
 #include "win_types.h"
 #include "win_kernel.h"
+#include "win_library.h"
 #include "win_user.h"
 #include "win_gdi.h"
 #include "win_mmsystem.h"
