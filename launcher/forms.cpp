@@ -187,15 +187,6 @@ void UpDown::SetPosition(int position) {
     SendMessageA(hwnd_, UDM_SETPOS32, 0, static_cast<LPARAM>(kept));
 }
 
-void UpDown::ClickArrow(int direction) {
-    RECT r;
-    GetClientRect(hwnd_, &r);
-    const int y = direction > 0 ? r.bottom / 4 : r.bottom * 3 / 4;
-    const LPARAM at = MAKELPARAM(r.right / 2, y);
-    SendMessageA(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageA(hwnd_, WM_LBUTTONUP, 0, at);
-}
-
 void UpDown::DeltaPos(NMUPDOWN* notice) {
     // The control steps by one; the form's spinner steps by its increment.
     notice->iDelta *= increment_;

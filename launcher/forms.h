@@ -96,9 +96,6 @@ class UpDown : public Control {
     int Increment() const { return increment_; }
     std::function<void()> OnClick;  // after each step of the arrows
 
-    // A press of the up (+1) or down (-1) arrow, as the mouse would give it.
-    void ClickArrow(int direction);
-
   private:
     void Scrolled() override;
     void DeltaPos(NMUPDOWN* notice) override;
