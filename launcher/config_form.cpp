@@ -87,9 +87,9 @@ void TForm_TidePlayConfigDialog::FormShow() {
         const char* key;
         int defaultValue;
     };
-    static constexpr Number kCalendar[] = {{"NumDays", 11},     {"Introduction", 12},
+    static constexpr Number kCalendar[] = {{"NumDays", 11},       {"Introduction", 12},
                                            {"CurrentYear", 2004}, {"CurrentMonth", 3},
-                                           {"CurrentDay", 31},  {"StartTime", 1000}};
+                                           {"CurrentDay", 31},    {"StartTime", 1000}};
     for (const Number& n : kCalendar)
         SettingsIni->WriteInteger(kSection, n.key,
                                   SettingsIni->ReadInteger(kSection, n.key, n.defaultValue));

@@ -78,11 +78,10 @@ Control::Control(Form& owner, std::string name, const char* windowClass, const c
                  DWORD style, int left, int top, int width, int height, bool tabStop)
     : owner_(owner), name_(std::move(name)), tabStop_(tabStop) {
     const int id = static_cast<int>(owner.controls_.size()) + 100;
-    hwnd_ = CreateWindowExA(0, windowClass, text,
-                            WS_CHILD | WS_VISIBLE | (tabStop ? WS_TABSTOP : 0) | style, left, top,
-                            width, height, owner.Handle(),
-                            reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), ModuleInstance(),
-                            nullptr);
+    hwnd_ = CreateWindowExA(
+        0, windowClass, text, WS_CHILD | WS_VISIBLE | (tabStop ? WS_TABSTOP : 0) | style, left, top,
+        width, height, owner.Handle(), reinterpret_cast<HMENU>(static_cast<intptr_t>(id)),
+        ModuleInstance(), nullptr);
     owner.controls_.push_back(this);
     SetFont(owner.Font());
 }
@@ -151,8 +150,14 @@ Label::Label(Form& owner, std::string name, int left, int top, int width, int he
 }
 
 void Label::SetCaption(const std::string& caption) {
+    // A transparent label leaves its old text behind: what lay under it, old size and new, is
+    // painted again.
+    RECT before = Bounds();
     SetWindowTextA(hwnd_, caption.c_str());
     FitWidth(0, true);
+    RECT after = Bounds(), both;
+    UnionRect(&both, &before, &after);
+    RedrawWindow(owner_.Handle(), &both, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void Label::SetFont(const FontSpec& font) {
@@ -166,14 +171,13 @@ std::string Label::Caption() const {
     return text;
 }
 
-UpDown::UpDown(Form& owner, std::string name, int left, int top, int width, int height,
-               int minimum, int maximum, int increment, int position)
+UpDown::UpDown(Form& owner, std::string name, int left, int top, int width, int height, int minimum,
+               int maximum, int increment, int position)
     : Control(owner, std::move(name), UPDOWN_CLASSA, "", 0, left, top, width, height, true),
       min_(minimum),
       max_(maximum),
       increment_(increment) {
-    SendMessageA(hwnd_, UDM_SETRANGE32, static_cast<WPARAM>(minimum),
-                 static_cast<LPARAM>(maximum));
+    SendMessageA(hwnd_, UDM_SETRANGE32, static_cast<WPARAM>(minimum), static_cast<LPARAM>(maximum));
     SetPosition(position);
 }
 
@@ -253,8 +257,8 @@ Form::Form(const char* className, const std::string& caption, int width, int hei
     // A fixed frame: a caption with the system menu and the minimise box, no sizing border.
     hwnd_ = CreateWindowExA(0, className, caption.c_str(),
                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT,
-                            CW_USEDEFAULT, width, height, Application::Instance().Handle(),
-                            nullptr, ModuleInstance(), nullptr);
+                            CW_USEDEFAULT, width, height, Application::Instance().Handle(), nullptr,
+                            ModuleInstance(), nullptr);
     SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
@@ -353,6 +357,12 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN: {
             HDC dc = reinterpret_cast<HDC>(wParam);
+            // Labels are transparent: only their text is drawn over what lies under them.
+            if (dynamic_cast<Label*>(ControlOf(reinterpret_cast<HWND>(lParam)))) {
+                SetBkMode(dc, TRANSPARENT);
+                SetTextColor(dc, RGB(0, 0, 0));
+                return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+            }
             SetBkColor(dc, kWhite);
             SetTextColor(dc, RGB(0, 0, 0));
             return reinterpret_cast<LRESULT>(background_);

@@ -30,9 +30,9 @@ bool ReadWholeNumber(const std::string& text, int* value) {
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue) const {
     std::vector<char> buffer(2048);
-    DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultValue.c_str(),
-                                       buffer.data(), static_cast<DWORD>(buffer.size()),
-                                       fileName_.c_str());
+    DWORD n =
+        GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultValue.c_str(), buffer.data(),
+                                 static_cast<DWORD>(buffer.size()), fileName_.c_str());
     return std::string(buffer.data(), n);
 }
 
@@ -50,8 +50,7 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key,
 
 void IniFile::WriteString(const std::string& section, const std::string& key,
                           const std::string& value) {
-    if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(),
-                                    fileName_.c_str()))
+    if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), fileName_.c_str()))
         throw forms::Exception("Unable to write to " + fileName_);
 }
 

@@ -55,8 +55,10 @@ TEST_F(PlatformServices, CreatedFilesAreTheOwnersOnlyAndNoLinkIsFollowed) {
         unsigned mode;
     };
     const Case cases[] = {
-        {"plain.dat", true, 0600}, {"Program.EXE", true, 0700},  // a program by its name
-        {"LINK.MAP", false, 0},    {"PIPE.001", false, 0},
+        {"plain.dat", true, 0600},
+        {"Program.EXE", true, 0700},  // a program by its name
+        {"LINK.MAP", false, 0},
+        {"PIPE.001", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,8 +93,7 @@ TEST_F(PlatformServices, AStartedProgramGetsItsArgumentsAndFolderAndReportsItsEn
     WriteScript(program,
                 "pwd > where.txt\nfor a in \"$@\"; do echo \"[$a]\"; done >> where.txt\nexit 7\n");
     EXPECT_EQ(StartAndWait(program, "/s \"two words\" a\\\"b", temp()), 7);
-    EXPECT_EQ(ReadText(temp() / "where.txt"),
-              temp().string() + "\n[/s]\n[two words]\n[a\"b]\n");
+    EXPECT_EQ(ReadText(temp() / "where.txt"), temp().string() + "\n[/s]\n[two words]\n[a\"b]\n");
 
     // Killed by a signal: 128 and the signal's number, as a shell reports it.
     WriteScript(program, "kill -9 $$\n");

@@ -130,12 +130,14 @@ TEST_F(SettingsForm, AStartTimeOutsideTheDayIsKeptWithinIt) {
         const char* written;
     };
     // Not a number: the common start writes the launcher's default first.
-    const Case cases[] = {{"99999", "23:00", "2300"}, {"-250", "0:00", "0"},
-                          {"930", "9:00", "900"},     {"x", "10:00", "1000"}};
+    const Case cases[] = {{"99999", "23:00", "2300"},
+                          {"-250", "0:00", "0"},
+                          {"930", "9:00", "900"},
+                          {"x", "10:00", "1000"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        WriteText(settingsFile(), std::string("[ScreenSaver.Tidelark]\nStartTime=") + c.stored +
-                                      "\n");
+        WriteText(settingsFile(),
+                  std::string("[ScreenSaver.Tidelark]\nStartTime=") + c.stored + "\n");
         WithForm([&](launcher::TForm_TidePlayConfigDialog& form) {
             EXPECT_EQ(form.Label_StartOfDayTime.Caption(), c.shown);
             EXPECT_EQ(settings().at("StartTime"), c.written);
@@ -155,16 +157,14 @@ TEST_F(SettingsForm, TheSpinnerStepsByAnHourWithinTheDayAndWritesEachStep) {
         };
     };
     WithForm({
-        expect("22:00", "2200", kUp),
-        expect("23:00", "2300", kUp),
+        expect("22:00", "2200", kUp), expect("23:00", "2300", kUp),
         expect("23:00", "2300", kDown),  // the end of the day holds
         expect("22:00", "2200", 0),
         [](launcher::TForm_TidePlayConfigDialog& form) {
             form.UpDown_StartOfDay.SetPosition(100);
             ClickOn(form.UpDown_StartOfDay.Handle(), kDown);
         },
-        expect("0:00", "0", kDown),
-        expect("0:00", "0", 0),  // and so does its start
+        expect("0:00", "0", kDown), expect("0:00", "0", 0),  // and so does its start
     });
 }
 
@@ -230,10 +230,22 @@ TEST_F(SettingsForm, TabWalksTheControlsInTheirOrderAndShiftTabBack) {
 
 TEST_F(SettingsForm, DoneAndTheCloseBoxBothEndTheProgram) {
     StartDevice();
-    platform::headless::After(50, [] {
-        PostMessageA(Form_TidePlayConfigDialog->Handle(), WM_CLOSE, 0, 0);
-    });
+    platform::headless::After(
+        50, [] { PostMessageA(Form_TidePlayConfigDialog->Handle(), WM_CLOSE, 0, 0); });
     EXPECT_EQ(Run("/c", 5000).reason, EndReason::Returned);
+}
+
+// The pixels of the form's client area on the screen.
+std::vector<uint32_t> ClientPixels(HWND form) {
+    RECT client;
+    GetClientRect(form, &client);
+    POINT origin{0, 0};
+    ClientToScreen(form, &origin);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+            pixels.push_back(platform::headless::ScreenPixel(origin.x + x, origin.y + y));
+    return pixels;
 }
 
 TEST_F(SettingsForm, APictureOfTheForm) {
@@ -242,22 +254,38 @@ TEST_F(SettingsForm, APictureOfTheForm) {
     fs::create_directories(folder);
     const fs::path png = folder / "tidelark-settings-form.png";
     fs::remove(png);
-    WithForm([&](launcher::TForm_TidePlayConfigDialog& form) {
-        ASSERT_TRUE(platform::headless::CaptureScreen(png.c_str()));
-        // The form's client area is white where no control is, and the logo has colour.
-        RECT client;
-        GetClientRect(form.Handle(), &client);
-        POINT corner{client.right - 3, client.bottom - 3};
-        ClientToScreen(form.Handle(), &corner);
-        EXPECT_EQ(platform::headless::ScreenPixel(corner.x, corner.y), 0xFFFFFFu);
-        const RECT logo = form.Image_TidePlayLogo.Bounds();
-        POINT middle{(logo.left + logo.right) / 2, (logo.top + logo.bottom) / 2};
-        ClientToScreen(form.Handle(), &middle);
-        const uint32_t pixel = platform::headless::ScreenPixel(middle.x, middle.y);
-        EXPECT_NE(pixel, 0xFFFFFFu);
-        EXPECT_NE(pixel, 0u);
+    std::vector<uint32_t> stepped;
+    WithForm({
+        [&](launcher::TForm_TidePlayConfigDialog& form) {
+            ASSERT_TRUE(platform::headless::CaptureScreen(png.c_str()));
+            // The form's client area is white where no control is, and the logo has colour.
+            RECT client;
+            GetClientRect(form.Handle(), &client);
+            POINT corner{client.right - 3, client.bottom - 3};
+            ClientToScreen(form.Handle(), &corner);
+            EXPECT_EQ(platform::headless::ScreenPixel(corner.x, corner.y), 0xFFFFFFu);
+            const RECT logo = form.Image_TidePlayLogo.Bounds();
+            POINT middle{(logo.left + logo.right) / 2, (logo.top + logo.bottom) / 2};
+            ClientToScreen(form.Handle(), &middle);
+            const uint32_t pixel = platform::headless::ScreenPixel(middle.x, middle.y);
+            EXPECT_NE(pixel, 0xFFFFFFu);
+            EXPECT_NE(pixel, 0u);
+            ClickOn(form.UpDown_StartOfDay.Handle(), 0.75);
+        },
+        [&](launcher::TForm_TidePlayConfigDialog& form) { stepped = ClientPixels(form.Handle()); },
     });
     EXPECT_TRUE(fs::is_regular_file(png));
+    // "9:00" reached from "10:00" looks as "9:00" shown from the start: nothing of the longer
+    // text is left behind, and the logo under it is whole again.
+    platform::headless::Stop();
+    WriteText(settingsFile(), "[ScreenSaver.Tidelark]\nStartTime=900\nClouds=0\n");
+    std::vector<uint32_t> fresh;
+    WithForm(
+        [&](launcher::TForm_TidePlayConfigDialog& form) { fresh = ClientPixels(form.Handle()); });
+    ASSERT_EQ(fresh.size(), stepped.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < fresh.size(); ++i) differing += fresh[i] != stepped[i];
+    EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace

@@ -17,11 +17,18 @@ TEST(IniFileNumbers, OnlyAWholeNumberIsANumber) {
         int value;
     };
     const Case cases[] = {
-        {"0", true, 0},          {"1030", true, 1030},    {"-5", true, -5},
-        {"+7", true, 7},         {"2147483647", true, 2147483647},
+        {"0", true, 0},
+        {"1030", true, 1030},
+        {"-5", true, -5},
+        {"+7", true, 7},
+        {"2147483647", true, 2147483647},
         {"-2147483648", true, -2147483647 - 1},
-        {"", false, 0},          {"-", false, 0},         {"12abc", false, 0},
-        {"abc", false, 0},       {"1 2", false, 0},       {"2147483648", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"12abc", false, 0},
+        {"abc", false, 0},
+        {"1 2", false, 0},
+        {"2147483648", false, 0},
         {"99999999999999999999", false, 0},
     };
     for (const Case& c : cases) {
@@ -95,8 +102,8 @@ TEST_F(LauncherStart, EveryCommandEmptiesThePasswordAndOnlySAndCDoMore) {
             if (launcher::Form_TidePlayConfigDialog &&
                 launcher::Form_TidePlayConfigDialog->Visible()) {
                 shownAtOnce = true;
-                SendMessageA(launcher::Form_TidePlayConfigDialog->Butt_DoneClick.Handle(),
-                             BM_CLICK, 0, 0);
+                SendMessageA(launcher::Form_TidePlayConfigDialog->Butt_DoneClick.Handle(), BM_CLICK,
+                             0, 0);
             }
         });
         const auto result = Run(c.commandLine, 5000);

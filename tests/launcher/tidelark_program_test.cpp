@@ -19,9 +19,9 @@ namespace launcher_test {
 namespace {
 
 const char* const kFiles[] = {"tideplay.exe", "RESOURCE.MAP", "RESOURCE.001"};
-const char* const kEveryKey[] = {"SourceDir",   "Background",   "Clouds",      "Waves",
-                                 "Sounds",      "Password",     "NumDays",     "Introduction",
-                                 "CurrentYear", "CurrentMonth", "CurrentDay",  "StartTime"};
+const char* const kEveryKey[] = {"SourceDir",   "Background",   "Clouds",     "Waves",
+                                 "Sounds",      "Password",     "NumDays",    "Introduction",
+                                 "CurrentYear", "CurrentMonth", "CurrentDay", "StartTime"};
 
 class TidelarkProgram : public LauncherFolders {
   protected:
