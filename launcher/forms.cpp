@@ -334,6 +334,27 @@ void Form::SelectNext(bool forward) {
     stops[next]->SetFocus();
 }
 
+bool Form::Mnemonic(char letter) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (Control* c : controls_) {
+        if (!c->TabStop() || !IsWindowEnabled(c->Handle())) continue;
+        char text[256] = {};
+        GetWindowTextA(c->Handle(), text, sizeof text);
+        for (const char* p = text; *p && p[1]; ++p) {
+            if (*p != '&') continue;
+            if (p[1] == '&') {
+                ++p;
+                continue;
+            }
+            if (lower(p[1]) != lower(letter)) break;
+            c->SetFocus();
+            SendMessageA(c->Handle(), BM_CLICK, 0, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
 Control* Form::ControlOf(HWND child) const {
     for (Control* c : controls_)
         if (c->Handle() == child) return c;
@@ -424,13 +445,17 @@ void Application::Terminate() {
 }
 
 void Application::Dispatch(MSG& msg) {
-    // Tab and shift-tab walk the controls of the form that has the focus, in their tab order.
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
+    // Tab and shift-tab walk the controls of the form that has the focus, in their tab order;
+    // Alt and a letter picks the control with that letter marked.
+    const bool tab = msg.message == WM_KEYDOWN && msg.wParam == VK_TAB;
+    if (tab || msg.message == WM_SYSCHAR) {
         for (auto& form : forms_) {
-            if (msg.hwnd == form->Handle() || IsChild(form->Handle(), msg.hwnd)) {
+            if (msg.hwnd != form->Handle() && !IsChild(form->Handle(), msg.hwnd)) continue;
+            if (tab) {
                 form->SelectNext(GetKeyState(VK_SHIFT) >= 0);
                 return;
             }
+            if (form->Mnemonic(static_cast<char>(msg.wParam))) return;
         }
     }
     TranslateMessage(&msg);

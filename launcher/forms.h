@@ -174,6 +174,9 @@ class Form {
     const std::vector<Control*>& Controls() const { return controls_; }
     // Moves the focus to the next (or previous) control that takes it, in the tab order.
     void SelectNext(bool forward);
+    // Alt and a letter: the control whose text marks that letter with '&' takes the focus and
+    // is clicked. False when no control has it.
+    bool Mnemonic(char letter);
 
   private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -228,6 +228,30 @@ TEST_F(SettingsForm, TabWalksTheControlsInTheirOrderAndShiftTabBack) {
     WithForm(std::move(steps));
 }
 
+TEST_F(SettingsForm, AltAndAMarkedLetterClicksItsBox) {
+    using Form = launcher::TForm_TidePlayConfigDialog;
+    auto alt = [](char letter) {
+        platform::headless::KeyDown(VK_MENU);
+        platform::headless::KeyPress(letter);
+        platform::headless::KeyUp(VK_MENU);
+    };
+    WithForm({
+        [&](Form&) { alt('L'); },
+        [&](Form& form) {
+            EXPECT_FALSE(form.Check_LoadBackground.Checked());
+            EXPECT_TRUE(form.Check_LoadBackground.Focused());
+            EXPECT_EQ(settings().at("Background"), "0");
+            alt('S');
+        },
+        [&](Form& form) {
+            EXPECT_FALSE(form.Check_Sounds.Checked());
+            EXPECT_EQ(settings().at("Sounds"), "0");
+            alt('W');  // "Waves" marks no letter
+        },
+        [&](Form& form) { EXPECT_TRUE(form.Check_Waves.Checked()); },
+    });
+}
+
 TEST_F(SettingsForm, DoneAndTheCloseBoxBothEndTheProgram) {
     StartDevice();
     platform::headless::After(
