@@ -106,7 +106,14 @@ TEST_F(TidelarkProgram, CleansUpWhenTheEngineIsKilled) {
     ASSERT_NE(engine, 0);
     // The saver's mode is in force while the engine runs.
     EXPECT_TRUE(fs::exists(privateFolder() / "display-mode"));
-    for (const char* name : kFiles) EXPECT_TRUE(fs::exists(privateFolder() / name)) << name;
+    // The engine and the pack of this very build, byte for byte.
+    const fs::path originals[] = {TIDEPLAY_PATH, fs::path(PACK_DIR) / "RESOURCE.MAP",
+                                  fs::path(PACK_DIR) / "RESOURCE.001"};
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string unpacked = ReadText(privateFolder() / kFiles[i]);
+        EXPECT_FALSE(unpacked.empty()) << kFiles[i];
+        EXPECT_TRUE(unpacked == ReadText(originals[i])) << kFiles[i];
+    }
     EXPECT_FALSE(MutexFree(launcher::kMutexName));
     kill(engine, SIGKILL);
     EXPECT_EQ(WaitForExit(launcher), 0);
