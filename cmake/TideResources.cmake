@@ -1,10 +1,11 @@
-# tide_add_resources(<target> <script.rc> [INCLUDE_DIRS <folders...>])
+# tide_add_resources(<target> <script.rc> [INCLUDE_DIRS <folders...>] [DEPENDS <targets or files...>])
 # Compiles a resource script with tiderc into a source that is built into <target> (a program:
 # the generated source registers the resource table when the program starts). The script, the
 # headers it includes and every file it names are dependencies; a file that is missing stops the
-# build with the script's file and line.
+# build with the script's file and line. DEPENDS names what the script's files are made by, so that
+# the resources are compiled after them (and again when they change).
 function(tide_add_resources target script)
-  cmake_parse_arguments(ARG "" "" "INCLUDE_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "INCLUDE_DIRS;DEPENDS" ${ARGN})
   get_filename_component(script_path ${script} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   get_filename_component(script_name ${script} NAME_WE)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${script_name}_resources.cpp)
@@ -17,7 +18,7 @@ function(tide_add_resources target script)
   add_custom_command(
     OUTPUT ${out}
     COMMAND tiderc ${includes} -o ${out} --depfile ${out}.d ${script_path}
-    DEPENDS tiderc ${script_path}
+    DEPENDS tiderc ${script_path} ${ARG_DEPENDS}
     DEPFILE ${out}.d
     COMMENT "Compiling resources ${script}"
     VERBATIM)

@@ -5,6 +5,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <mmsystem.h>
+#include <shellapi.h>
 #include <direct.h>
 #include "win_crt.h"
 #else
@@ -15,4 +16,5 @@
 #include "win_user.h"
 #include "win_gdi.h"
 #include "win_mmsystem.h"
+#include "win_shell.h"
 #endif

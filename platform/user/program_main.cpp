@@ -288,6 +288,14 @@ int RunHeadless(const std::string& programName, const std::vector<std::string>& 
     uint64_t runMs = ReadNumber(std::getenv("TIDE_HEADLESS_MS"), kDefaultHeadlessMs);
     std::string capture;
     if (const char* c = std::getenv("TIDE_CAPTURE")) capture = c;
+    // "%p" stands for the program's name without its extension, so that a program and the
+    // programs it starts, which see the same environment, each write a picture of their own.
+    for (size_t at = capture.find("%p"); at != std::string::npos; at = capture.find("%p", at)) {
+        std::string base = programName.substr(0, programName.rfind('.'));
+        if (base.empty()) base = programName;
+        capture.replace(at, 2, base);
+        at += base.size();
+    }
     // A picture that was asked for and not written fails the run: a program that ends with 0
     // ends with 1 instead.
     auto captureFailed = std::make_shared<bool>(false);

@@ -30,7 +30,8 @@
 //                      a program that has not ended 10 s of virtual time later is stopped
 //   TIDE_CAPTURE       a PNG file: the screen is written there just before the key; when it
 //                      cannot be written the run says so and ends with exit code 1 (or the
-//                      program's own code, if that is not 0)
+//                      program's own code, if that is not 0); a "%p" in it stands for the
+//                      program's name without its extension ("tideplay")
 #pragma once
 
 #include <cstdint>
