@@ -147,6 +147,7 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         case WM_SETTEXT: {
             const char* text = reinterpret_cast<const char*>(lParam);
             w->title = text ? text : "";
+            if (!w->parent && w->cls) PublishTopLevel(hwnd, w->cls->name, w->title);
             if ((w->style & WS_CAPTION) == WS_CAPTION) w->updateFrame = IsShown(*w);
             UpdateSnapshot(*w);
             return TRUE;

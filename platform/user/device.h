@@ -78,6 +78,10 @@ class Device {
     // A display mode change: the screen the programs see takes this size; the device shows it
     // scaled to the monitor.
     virtual void SetScreenSize(int width, int height) {}
+
+    // Whether the screen is the user's real display, shared with the user's other programs (so
+    // that they see each other's top-level windows), rather than one of this process's own.
+    virtual bool SharedDisplay() const { return false; }
 };
 
 // The display mode (display_settings.cpp). A program starts with the mode that a program of the

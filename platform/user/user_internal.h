@@ -209,6 +209,19 @@ std::vector<WindowSnapshot>& CreatedWindowLog();
 WindowSnapshot Snapshot(const Window& w);
 void UpdateSnapshot(const Window& w);
 
+// The top-level windows listed for the user's other processes (window_directory.cpp): listed at
+// creation, listed again with a new title, withdrawn at destruction; whether another process of
+// the user has a top-level window of that class (any case) and title (NULL: any).
+void PublishTopLevel(HWND hwnd, const std::string& className, const std::string& title);
+void WithdrawTopLevel(HWND hwnd);
+void WithdrawAllTopLevel();
+bool OtherProcessHasTopLevel(const char* className, const char* title);
+// What FindWindowExA answers for a window of another process: a handle no call of this process
+// takes for one of its own windows.
+inline HWND ForeignWindowHandle() {
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7FFF0000));
+}
+
 // Scripted message box answers and instance handle of the program.
 HINSTANCE ProgramInstance();
 void SetProgramName(const std::string& name);

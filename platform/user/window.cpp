@@ -289,6 +289,7 @@ void FreeWindowTree(HWND hwnd) {
     if (s.lastClick.hwnd == hwnd) s.lastClick = ClickMemory{};
     if (Window* p = Find(w->parent)) RemoveFrom(p->children, hwnd);
     RemoveFrom(s.topLevel, hwnd);
+    WithdrawTopLevel(hwnd);
     if (w->cls) w->cls->windows--;
     s.windows.erase(reinterpret_cast<uintptr_t>(hwnd));
     LayoutChanged();
@@ -311,6 +312,7 @@ void ResetState() {
     State& s = UserState();
     s.windows.clear();
     s.topLevel.clear();
+    WithdrawAllTopLevel();
     s.creationOrder.clear();
     s.classes.clear();
     s.queues.clear();
@@ -474,6 +476,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         parentWindow->children.insert(parentWindow->children.begin(), hwnd);
     else
         s.topLevel.insert(s.topLevel.begin(), hwnd);
+    if (!child) PublishTopLevel(hwnd, cls->name, w.title);
     s.creationOrder.push_back(hwnd);
     CreatedWindowLog().push_back(Snapshot(w));
 
@@ -743,14 +746,18 @@ HWND WINAPI FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR
         ++it;
     }
     WindowClass* cls = className ? FindClass(className) : nullptr;
-    if (className && !cls) return nullptr;
-    for (; it != list.end(); ++it) {
-        Window* w = Find(*it);
-        if (!w) continue;
-        if (cls && w->cls != cls) continue;
-        if (windowName && w->title != windowName) continue;
-        return *it;
+    if (!className || cls) {
+        for (; it != list.end(); ++it) {
+            Window* w = Find(*it);
+            if (!w) continue;
+            if (cls && w->cls != cls) continue;
+            if (windowName && w->title != windowName) continue;
+            return *it;
+        }
     }
+    // The other processes' top-level windows come after this process's own.
+    if (!parent && !childAfter && OtherProcessHasTopLevel(className, windowName))
+        return ForeignWindowHandle();
     return nullptr;
 }
 

@@ -67,6 +67,7 @@ class SdlDevice : public Device {
     bool Start(const SdlDeviceOptions& options, std::string* error);
 
     const char* Name() const override { return "sdl"; }
+    bool SharedDisplay() const override { return true; }
     PixelBuffer& Screen() override { return screen_; }
     void ScreenChanged(const RECT& area) override;
     bool PollInput(DeviceInput* out) override;

@@ -118,6 +118,42 @@ case "$case_name" in
     ended_within 3 || fail "a click did not end the saver"
     ;;
 
+  one_glimra_at_a_time)
+    # A second glimra, in any mode, finds the first one's saver window on the display and ends
+    # at once with 0; the first goes on.
+    [ -n "${GLIMRA:-}" ] || { echo "SKIP: glimra is not built"; exit 77; }
+    (cd "$work/data" && exec "$GLIMRA" /s) >"$work/saver.log" 2>&1 &
+    saver=$!
+    children+=("$saver")
+    listed() { grep -qs "^Glimra Viewer$" "$XDG_RUNTIME_DIR"/tidesuite/windows/*; }
+    for ((i = 0; i < 100; i++)); do
+      listed && break
+      running || fail "the first glimra ended by itself"
+      sleep 0.1
+    done
+    listed || fail "the first glimra listed no saver window"
+    for mode in /s /c; do
+      started=$(date +%s%N)
+      timeout 10 "$GLIMRA" "$mode" >"$work/second.log" 2>&1
+      code=$?
+      took=$((($(date +%s%N) - started) / 1000000))
+      [ "$code" -eq 0 ] || fail "a second glimra $mode ended with $code: $(cat "$work/second.log")"
+      [ "$took" -lt 5000 ] || fail "a second glimra $mode took $took ms to end"
+    done
+    running || fail "the first glimra ended when the second started"
+    xdotool key x
+    ended_within 3 || fail "a key did not end the first glimra"
+    [ "$saver_code" -eq 0 ] || fail "the first glimra ended with $saver_code"
+    # Gone with it: a glimra started now runs.
+    (cd "$work/data" && exec "$GLIMRA" /s) >"$work/saver.log" 2>&1 &
+    saver=$!
+    children+=("$saver")
+    sleep 1.5
+    running || fail "a glimra started after the first ended did not run"
+    xdotool key x
+    ended_within 3 || fail "a key did not end the later glimra"
+    ;;
+
   saver_scaled)
     # A launcher's mode change, shared with the programs started after it: the 640 x 480 screen
     # fills the 1920 x 1080 monitor's height, with black bars left and right.
