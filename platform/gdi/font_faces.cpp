@@ -346,6 +346,13 @@ std::vector<FamilyEntry> ListFamilies() {
             FamilyEntry e{face.family, face.outline, face.fixedPitch};
             byName.emplace(Lower(face.family), e);
         }
+    // The Windows faces programs most often store as their choice are answered by the machine's
+    // faces (kAliases), so they are listed too where the machine has no family of that name.
+    static const FamilyEntry kStandIns[] = {
+        {"Arial", true, false},         {"Courier New", true, true}, {"MS Sans Serif", true, false},
+        {"Times New Roman", true, false},
+    };
+    for (const FamilyEntry& e : kStandIns) byName.emplace(Lower(e.name), e);
     byName[Lower(kBuiltinFaceName)] = FamilyEntry{kBuiltinFaceName, false, true};
     std::vector<FamilyEntry> out;
     for (auto& [key, e] : byName) out.push_back(e);

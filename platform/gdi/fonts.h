@@ -43,7 +43,8 @@ FaceChoice ChooseFace(const LOGFONTA& request);
 // machine font, which FreeType reads from its file).
 std::shared_ptr<const std::vector<uint8_t>> AddedFontData(const std::string& key);
 
-// Faces listed by EnumFontFamiliesExA: the machine's families, added ones and the built-in one.
+// Faces listed by EnumFontFamiliesExA: the machine's families, added ones, the built-in one, and
+// the common Windows faces the machine's faces stand in for.
 struct FamilyEntry {
     std::string name;
     bool outline = true;

@@ -100,6 +100,18 @@ TEST(GdiFontMapping, WindowsFaceNamesAndUnknownFacesGoToTheMachinesFaces) {
     EXPECT_EQ(Ask(MakeFont(8, "dejavu serif")).face, "DejaVu Serif");
 }
 
+TEST(GdiFontMapping, TheCommonWindowsFacesAreListedAsTheFacesThatStandInForThem) {
+    const std::set<std::string> families = Families();
+    for (const char* face : {"MS Sans Serif", "Arial", "Courier New", "Times New Roman"}) {
+        SCOPED_TRACE(face);
+        EXPECT_TRUE(families.count(face));
+        // A program that picks the listed name gets a real face of the machine.
+        Answer a = Ask(MakeFont(-13, face, DEFAULT_PITCH));
+        EXPECT_NE(a.face, kBuiltinFace);
+        EXPECT_EQ(a.fixedPitch, std::string(face) == "Courier New");
+    }
+}
+
 TEST(GdiFontMapping, TheBuiltinFontAnswersItsNameAndUnknownFacesAtItsCell) {
     struct Case {
         int height, width;

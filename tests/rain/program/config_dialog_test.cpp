@@ -125,7 +125,7 @@ TEST_F(ConfigDialog, TheTemplateHasItsCaptionControlsAndRanges) {
                 {kIdAlwaysPreview, "Button", "Always Preview"},
                 {IDOK, "Button", "OK"},
                 {IDCANCEL, "Button", "Cancel"},
-                {kIdFontName, "ComboBox", ""},
+                {kIdFontName, "ComboBox", "MS Sans Serif"},  // the default face, found listed
                 {kIdBold, "Button", "&Bold"},
             };
             for (const Control& c : controls) {
