@@ -12,47 +12,24 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Ended {
-    int exitCode = -1;  // -1: ended by a signal
-    std::string standardError;
-};
+using Ended = test_support::ProgramEnded;
 
 class TideplayProgram : public ::testing::Test {
   protected:
-    void SetUp() override {
-        for (const char* name : {"windows", "temp", "runtime"})
-            fs::create_directory(folder_ / name);
-        // The lock of the running copy lives in the runtime folder, which must be private.
-        fs::permissions(folder_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    }
+    void SetUp() override { test_support::MakeProgramFolders(folder_.path()); }
 
-    // Runs tideplay with the settings, temporary and runtime folders of this test and the extra
+    // Runs the program in this test's folders for 200 ms of virtual time, with the extra
     // environment given ("NAME=value" each).
-    Ended Run(const std::string& arguments, const std::vector<std::string>& environment) const {
-        const fs::path errors = folder_ / "stderr.txt";
-        std::string command = "env";
-        auto add = [&command](const std::string& assignment) {
-            command += " '" + assignment + "'";
-        };
-        add("WINDIR=" + (folder_ / "windows").string());
-        add("TEMP=" + (folder_ / "temp").string());
-        add("XDG_RUNTIME_DIR=" + (folder_ / "runtime").string());
-        add("TIDE_DEVICE=headless");
-        add("TIDE_HEADLESS_MS=200");
-        for (const std::string& assignment : environment) add(assignment);
-        command += " '" TIDEPLAY_PATH "' " + arguments + " 2>'" + errors.string() + "'";
-        const int status = std::system(command.c_str());
-        Ended ended;
-        if (status != -1 && WIFEXITED(status)) ended.exitCode = WEXITSTATUS(status);
-        std::ifstream in(errors);
-        ended.standardError.assign(std::istreambuf_iterator<char>(in), {});
-        return ended;
+    Ended Run(const std::string& arguments, std::vector<std::string> environment) const {
+        environment.insert(environment.begin(), {"TIDE_HEADLESS_MS=200"});
+        return test_support::RunProgram(folder_.path(), TIDEPLAY_PATH, arguments, environment);
     }
 
     test_support::TempFolder folder_{"tideplay-program"};

@@ -12,44 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Ended {
-    int exitCode = -1;  // -1: ended by a signal
-    std::string standardError;
-};
+using Ended = test_support::ProgramEnded;
 
 class GlimraProgram : public ::testing::Test {
   protected:
-    void SetUp() override {
-        for (const char* name : {"windows", "temp", "runtime"}) fs::create_directory(folder_ / name);
-        fs::permissions(folder_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    }
+    void SetUp() override { test_support::MakeProgramFolders(folder_.path()); }
 
-    Ended Run(const std::string& arguments, const std::vector<std::string>& environment) const {
-        const fs::path errors = folder_ / "stderr.txt";
-        std::string command = "env -u DISPLAY -u XSCREENSAVER_WINDOW";
-        auto add = [&command](const std::string& assignment) {
-            command += " '" + assignment + "'";
-        };
-        add("WINDIR=" + (folder_ / "windows").string());
-        add("TEMP=" + (folder_ / "temp").string());
-        add("XDG_RUNTIME_DIR=" + (folder_ / "runtime").string());
-        add("TIDE_DEVICE=headless");
-        add("TIDE_SCREEN=1024x768");
-        add("TIDE_HEADLESS_MS=3000");
-        for (const std::string& assignment : environment) add(assignment);
-        command += " '" GLIMRA_PATH "' " + arguments + " 2>'" + errors.string() + "'";
-        const int status = std::system(command.c_str());
-        Ended ended;
-        if (status != -1 && WIFEXITED(status)) ended.exitCode = WEXITSTATUS(status);
-        std::ifstream in(errors);
-        ended.standardError.assign(std::istreambuf_iterator<char>(in), {});
-        return ended;
+    // Runs the program in this test's folders on a 1024 x 768 screen for 3 s of virtual time,
+    // with the extra environment given ("NAME=value" each).
+    Ended Run(const std::string& arguments, std::vector<std::string> environment) const {
+        environment.insert(environment.begin(), {"TIDE_SCREEN=1024x768", "TIDE_HEADLESS_MS=3000"});
+        return test_support::RunProgram(folder_.path(), GLIMRA_PATH, arguments, environment);
     }
 
     test_support::TempFolder folder_{"glimra-program"};
