@@ -5,8 +5,14 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <mmsystem.h>
+#include <commctrl.h>
+#ifndef RC_INVOKED  // resource scripts take only the constants
 #include <direct.h>
+#endif
 #include "win_crt.h"
+// The system's headers name their text-or-wide variants through macros; the programs call none of
+// these, and the plain names are the programs' own.
+#undef DrawState
 #else
 #include "win_crt.h"
 #include "win_types.h"
