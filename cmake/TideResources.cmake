@@ -11,7 +11,7 @@ function(tide_add_resources target script)
   # it looks for the files a script names on the include path, so the script's own folder is on it.
   if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     get_filename_component(script_dir ${script_path} DIRECTORY)
-    set(dirs ${PROJECT_SOURCE_DIR}/platform/include ${script_dir})
+    set(dirs ${TIDE_WINDOWS_INCLUDE} ${script_dir})
     foreach(dir IN LISTS ARG_INCLUDE_DIRS)
       get_filename_component(dir_path ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
       list(APPEND dirs ${dir_path})

@@ -41,8 +41,17 @@ add_compile_definitions(NOMINMAX)
 # Everything is linked statically, so the programs need no DLL beyond the system's own.
 add_link_options(-static -static-libgcc -static-libstdc++)
 
+# The programs see the interface headers only (<winapi.h> and the headers it includes), copied
+# into the build folder: the platform layer's own extras under platform/include/platform/ are not
+# on the path, so a program source that reaches for one fails this build.
+set(TIDE_WINDOWS_INCLUDE ${CMAKE_BINARY_DIR}/interface)
+file(GLOB tide_interface_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/include/*.h)
+foreach(header IN LISTS tide_interface_headers)
+  get_filename_component(name ${header} NAME)
+  configure_file(${header} ${TIDE_WINDOWS_INCLUDE}/${name} COPYONLY)
+endforeach()
 add_library(platform INTERFACE)
-target_include_directories(platform INTERFACE ${PROJECT_SOURCE_DIR}/platform/include)
+target_include_directories(platform INTERFACE ${TIDE_WINDOWS_INCLUDE})
 target_link_libraries(platform INTERFACE comctl32 gdi32 user32 winmm advapi32 kernel32)
 add_library(platform_main INTERFACE)
 target_link_libraries(platform_main INTERFACE platform)
