@@ -58,16 +58,22 @@ target_link_libraries(platform_main INTERFACE platform)
 target_link_options(platform_main INTERFACE -mwindows)
 
 # The folders' resource scripts find the generated files in this build's content/ folder and wait
-# for these targets, as natively; here the targets copy them from the native build.
-add_custom_target(test_sounds
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${TIDE_TEST_SOUNDS_DIR}
-          ${CMAKE_BINARY_DIR}/content/test_sounds
-  COMMENT "Taking the sound effects of ${TIDE_NATIVE_BUILD}"
-  VERBATIM)
-add_custom_target(glimra_resources
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${TIDE_GLYPHS_DIR} ${CMAKE_BINARY_DIR}/content/glyphs
-  COMMENT "Taking glimra's glyph sheet, cursor and icon of ${TIDE_NATIVE_BUILD}"
-  VERBATIM)
+# for these targets, as natively; here the targets copy them from the native build (a file that is
+# unchanged keeps its time, so the resources are compiled again only when one changed).
+function(tide_windows_take_generated target from to what)
+  cmake_parse_arguments(ARG "" "" "PATTERNS" ${ARGN})
+  list(TRANSFORM ARG_PATTERNS PREPEND ${from}/)
+  file(GLOB files LIST_DIRECTORIES false ${ARG_PATTERNS})
+  file(COPY ${files} DESTINATION ${CMAKE_BINARY_DIR}/${to})
+  add_custom_target(${target}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${files} ${CMAKE_BINARY_DIR}/${to}
+    COMMENT "Taking ${what} of ${TIDE_NATIVE_BUILD}"
+    VERBATIM)
+endfunction()
+tide_windows_take_generated(test_sounds ${TIDE_TEST_SOUNDS_DIR} content/test_sounds
+                            "the sound effects" PATTERNS *.WAV)
+tide_windows_take_generated(glimra_resources ${TIDE_GLYPHS_DIR} content/glyphs
+                            "glimra's glyph sheet, cursor and icon" PATTERNS *.bmp *.cur *.ico)
 
 set(SODIUM_INCLUDE_DIR ${TIDE_SODIUM_ROOT}/include CACHE PATH "" FORCE)
 set(SODIUM_LIBRARY ${TIDE_SODIUM_ROOT}/lib/libsodium.a CACHE FILEPATH "" FORCE)
