@@ -13,11 +13,16 @@
 
 void* BigAlloc(uint32_t size, uint16_t flags) {
     if (size == kBigFreeQuery) {
-        // Report the larger of the two figures the system gives (with and without the
-        // restriction to memory below the bank line).
-        const DWORD notBanked = GetFreeSpace(GMEM_NOT_BANKED);
-        const DWORD general = GetFreeSpace(0);
-        return reinterpret_cast<void*>(static_cast<uintptr_t>(std::max(notBanked, general)));
+        // The system's available physical memory, as an unsigned 32-bit figure. (A flat
+        // 32- or 64-bit system has no bank line, so the figures counted with and without it are
+        // one and the same; the old free-space query is gone from 64-bit Windows.)
+        MEMORYSTATUS status{};
+        status.dwLength = sizeof status;
+        GlobalMemoryStatus(&status);
+        const uint64_t available = status.dwAvailPhys;
+        const uint32_t bytes =
+            available > 0xFFFFFFFFULL ? 0xFFFFFFFFU : static_cast<uint32_t>(available);
+        return reinterpret_cast<void*>(static_cast<uintptr_t>(bytes));
     }
     if (Base.heap.bigLimit != 0 && size > Base.heap.bigLimit) return nullptr;
     // A zero-byte request still gets a block of its own, so none always means failure.

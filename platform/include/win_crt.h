@@ -20,6 +20,7 @@
 #endif
 
 #ifdef _WIN32
+#ifndef RC_INVOKED
 
 #include <direct.h>
 #include <string.h>
@@ -34,6 +35,7 @@ inline struct tm* win_localtime(const time_t* t) {
     return localtime(t);
 }
 
+#endif
 #else
 
 #ifndef _MAX_PATH

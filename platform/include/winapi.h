@@ -6,8 +6,14 @@
 #include <windows.h>
 #include <mmsystem.h>
 #include <shellapi.h>
+#include <commctrl.h>
+#ifndef RC_INVOKED  // resource scripts take only the constants
 #include <direct.h>
+#endif
 #include "win_crt.h"
+// The system's headers name their text-or-wide variants through macros; the programs call none of
+// these, and the plain names are the programs' own.
+#undef DrawState
 #else
 #include "win_crt.h"
 #include "win_types.h"
