@@ -659,15 +659,8 @@ int SmallSourceCopy(HDC destHandle, int x, int y, int w, int h, HDC srcHandle, i
                                   src.surface.height - shiftY});
     whole = Intersect(whole, q.whole);
     if (whole.Empty()) return TRUE;
-    for (size_t i = 0; i < q.count; ++i) {
-        const IRect r = Intersect(whole, q.rects[i]);
-        if (r.Empty()) continue;
-        const int n = r.Width();
-        uint32_t* d = q.surface.Row(r.top) + r.left;
-        const uint32_t* s = src.surface.Row(r.top + shiftY) + r.left + shiftX;
-        for (int yy = r.top; yy < r.bottom; ++yy, d += q.surface.stride, s += src.surface.stride)
-            CopySmallRow(d, s, n);
-    }
+    for (size_t i = 0; i < q.count; ++i)
+        CopySmallRect(q.surface, src.surface, whole, q.rects[i], shiftX, shiftY);
     return TRUE;
 }
 
