@@ -557,26 +557,30 @@ class Reader {
         return IsWord(t, "END") || (t.kind == Tok::Punct && t.text == "}");
     }
 
-    int64_t NumberExpression() {
-        std::vector<Token> slice;
+    int64_t NumberExpression() { return ScanExpression(false); }
+
+    // A numeric expression: it runs while tokens alternate between operands and operators. As a
+    // style term it also stops at a top-level '|' (the style list's separator) and before NOT.
+    int64_t ScanExpression(bool styleTerm) {
         size_t start = pos_;
         int depth = 0;
-        // An expression runs while tokens alternate between operands and operators.
         bool wantOperand = true;
         while (pos_ < tokens_.size()) {
             const Token& t = tokens_[pos_];
             if (wantOperand) {
-                if (t.kind == Tok::Punct && (t.text == "(")) {
+                if (t.kind == Tok::Punct && t.text == "(") {
                     ++depth;
                     ++pos_;
                     continue;
                 }
                 if (t.kind == Tok::Punct &&
-                    (t.text == "-" || t.text == "~" || t.text == "+" || t.text == "!")) {
+                    (t.text == "-" || t.text == "~" || t.text == "+" ||
+                     (!styleTerm && t.text == "!"))) {
                     ++pos_;
                     continue;
                 }
-                if (t.kind == Tok::Number || t.kind == Tok::Word) {
+                if (t.kind == Tok::Number ||
+                    (t.kind == Tok::Word && !(styleTerm && IsWord(t, "NOT")))) {
                     ++pos_;
                     wantOperand = false;
                     continue;
@@ -588,20 +592,23 @@ class Reader {
                 ++pos_;
                 continue;
             }
-            if (t.kind == Tok::Punct && Precedence(t.text) > 0) {
+            if (t.kind == Tok::Punct && Precedence(t.text) > 0 &&
+                (!styleTerm || t.text != "|" || depth > 0)) {
                 ++pos_;
                 wantOperand = true;
                 continue;
             }
             break;
         }
-        slice.assign(tokens_.begin() + static_cast<long>(start),
-                     tokens_.begin() + static_cast<long>(pos_));
+        std::vector<Token> slice(tokens_.begin() + static_cast<long>(start),
+                                 tokens_.begin() + static_cast<long>(pos_));
         Token end;
         end.kind = Tok::End;
         end.file = Peek().file;
         end.line = Peek().line;
-        if (slice.empty()) Fail(end.file, end.line, "a number was expected");
+        if (slice.empty())
+            Fail(end.file, end.line,
+                 styleTerm ? "a style value was expected" : "a number was expected");
         slice.push_back(end);
         size_t p = 0;
         int64_t v = Expression(slice, &p, false);
@@ -810,55 +817,7 @@ class Reader {
     }
 
     // An operand run as NumberExpression reads it, stopping at a top-level '|'.
-    int64_t TermExpression() {
-        size_t start = pos_;
-        int depth = 0;
-        bool wantOperand = true;
-        while (pos_ < tokens_.size()) {
-            const Token& t = tokens_[pos_];
-            if (wantOperand) {
-                if (t.kind == Tok::Punct && t.text == "(") {
-                    ++depth;
-                    ++pos_;
-                    continue;
-                }
-                if (t.kind == Tok::Punct && (t.text == "-" || t.text == "~" || t.text == "+")) {
-                    ++pos_;
-                    continue;
-                }
-                if (t.kind == Tok::Number || (t.kind == Tok::Word && !IsWord(t, "NOT"))) {
-                    ++pos_;
-                    wantOperand = false;
-                    continue;
-                }
-                break;
-            }
-            if (t.kind == Tok::Punct && t.text == ")" && depth > 0) {
-                --depth;
-                ++pos_;
-                continue;
-            }
-            if (t.kind == Tok::Punct && Precedence(t.text) > 0 && (t.text != "|" || depth > 0)) {
-                ++pos_;
-                wantOperand = true;
-                continue;
-            }
-            break;
-        }
-        std::vector<Token> slice(tokens_.begin() + static_cast<long>(start),
-                                 tokens_.begin() + static_cast<long>(pos_));
-        Token end;
-        end.kind = Tok::End;
-        end.file = Peek().file;
-        end.line = Peek().line;
-        if (slice.empty()) Fail(end.file, end.line, "a style value was expected");
-        slice.push_back(end);
-        size_t p = 0;
-        int64_t v = Expression(slice, &p, false);
-        if (p + 1 != slice.size())
-            Fail(slice[p].file, slice[p].line, "unexpected '" + slice[p].text + "'");
-        return v;
-    }
+    int64_t TermExpression() { return ScanExpression(true); }
 
     int16_t Coordinate() {
         Token at = Peek();

@@ -10,10 +10,8 @@
 #include <vector>
 
 #include "content/islander/islander_sheet.h"
-#include "engine/base/bytes.h"
 #include "engine/island/walk_tables.h"
-#include "tools/archive_tools/chunk_builder.h"
-#include "tools/archive_tools/pack_encoders.h"
+#include "sheet_member_reading.h"
 #include "tools/archive_tools/picture_members.h"
 
 namespace {
@@ -26,43 +24,7 @@ constexpr int kIslandX = 289;
 constexpr int kIslandY = 279;
 constexpr uint8_t kOutline = 5;
 
-// The sprites of a sheet member: sizes from "BMP:INF:", pixels from "BMP:BIN:" unpacked by the
-// engine's reader; empty when the member is missing or does not read.
-std::vector<IndexedPicture> ReadSheetMember(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), {});
-    std::vector<archive_tools::ChunkInfo> chunks;
-    std::string error;
-    if (data.empty() || !archive_tools::ParseChunks(data, &chunks, &error)) return {};
-    const archive_tools::ChunkInfo *info = nullptr, *bin = nullptr;
-    for (const archive_tools::ChunkInfo& chunk : chunks) {
-        if (chunk.path == "BMP:INF:") info = &chunk;
-        if (chunk.path == "BMP:BIN:") bin = &chunk;
-    }
-    if (!info || !bin || info->size < 2 || bin->size < 5) return {};
-    const uint8_t* inf = data.data() + info->dataOffset;
-    const int count = bytes::ReadLe16(inf);
-    if (info->size < 2u + 4u * count) return {};
-    std::vector<IndexedPicture> sprites;
-    for (int k = 0; k < count; k++)
-        sprites.emplace_back(bytes::ReadLe16(inf + 2 + 2 * k),
-                             bytes::ReadLe16(inf + 2 + 2 * count + 2 * k));
-    const uint8_t* packed = data.data() + bin->dataOffset;
-    std::vector<uint8_t> pixels;
-    if (!archive_tools::DecodeMethod(packed[0], {packed + 5, bin->size - 5}, &pixels)) return {};
-    size_t at = 0;
-    for (IndexedPicture& sprite : sprites) {
-        for (int y = 0; y < sprite.height; y++) {
-            for (int x = 0; x < sprite.width; x += 2) {
-                if (at >= pixels.size()) return {};
-                sprite.at(x, y) = pixels[at] >> 4;
-                sprite.at(x + 1, y) = pixels[at] & 15;
-                at++;
-            }
-        }
-    }
-    return sprites;
-}
+using content_test::ReadSheetMember;
 
 TEST(IslanderOnIsland, EveryFrameStandsOnTheSand) {
     const std::vector<IndexedPicture> scenery =

@@ -13,13 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/bytes.h"
 #include "engine/graphics/surfaces.h"
 #include "engine/island/island.h"
 #include "engine/island/walk_tables.h"
+#include "sheet_member_reading.h"
 #include "support/temp_folder.h"
-#include "tools/archive_tools/chunk_builder.h"
-#include "tools/archive_tools/pack_encoders.h"
 #include "tools/archive_tools/picture_members.h"
 
 extern char** environ;
@@ -36,45 +34,9 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// A "BMP:" member's sprites: sizes from "BMP:INF:", pixels from "BMP:BIN:" unpacked by the
-// engine's reader. Empty when the member is missing or does not read.
+// A sheet member as the generator wrote it.
 std::vector<IndexedPicture> ReadSheet(const char* name) {
-    const std::vector<uint8_t> data = ReadFile(std::filesystem::path(TIDE_PACK_MEMBERS_DIR) / name);
-    std::vector<archive_tools::ChunkInfo> chunks;
-    std::string error;
-    if (data.empty() || !archive_tools::ParseChunks(data, &chunks, &error)) return {};
-    const archive_tools::ChunkInfo *info = nullptr, *bin = nullptr;
-    for (const archive_tools::ChunkInfo& chunk : chunks) {
-        if (chunk.path == "BMP:INF:") info = &chunk;
-        if (chunk.path == "BMP:BIN:") bin = &chunk;
-    }
-    if (!info || !bin || info->size < 2 || bin->size < 5) return {};
-    const uint8_t* inf = data.data() + info->dataOffset;
-    const int count = bytes::ReadLe16(inf);
-    if (info->size < 2u + 4u * count) return {};
-    std::vector<IndexedPicture> sprites;
-    size_t total = 0;
-    for (int k = 0; k < count; k++) {
-        sprites.emplace_back(bytes::ReadLe16(inf + 2 + 2 * k),
-                             bytes::ReadLe16(inf + 2 + 2 * count + 2 * k));
-        total += static_cast<size_t>(sprites.back().width / 2) * sprites.back().height;
-    }
-    const uint8_t* packed = data.data() + bin->dataOffset;
-    std::vector<uint8_t> pixels;
-    if (!archive_tools::DecodeMethod(packed[0], {packed + 5, bin->size - 5}, &pixels) ||
-        pixels.size() != total)
-        return {};
-    size_t at = 0;
-    for (IndexedPicture& sprite : sprites) {
-        for (int y = 0; y < sprite.height; y++) {
-            for (int x = 0; x < sprite.width; x += 2) {
-                sprite.at(x, y) = pixels[at] >> 4;
-                sprite.at(x + 1, y) = pixels[at] & 15;
-                at++;
-            }
-        }
-    }
-    return sprites;
+    return content_test::ReadSheetMember(std::filesystem::path(TIDE_PACK_MEMBERS_DIR) / name);
 }
 
 class SceneryTest : public ::testing::Test {
