@@ -123,7 +123,7 @@ long PeakResidentKb() {
     return kb;
 }
 
-double g_frameNs = 0, g_stepNs = 0, g_overlayNs = 0, g_cells = 0;
+double g_frameNs = 0, g_stepNs = 0, g_overlayNs = 0, g_cells = 0, g_storesNs = 0;
 
 // Made once: the warm-up takes seconds, and the benchmark library calls each function several
 // times while it settles the iteration count.
@@ -164,6 +164,63 @@ BENCHMARK(BM_RainStepOnly)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// The peer: the pixels a frame must store and nothing else. The cells of recorded frames are
+// replayed as plain 14 x 14 copies of 32-bit words (and black fills for empty cells) straight
+// into the headless device's screen, the memory the frame itself writes, so the peer adds no
+// memory of its own. This is the floor any drawing of those cells into a 32-bit screen in this
+// process has on this machine.
+constexpr int kRecordedFrames = 16;
+// A recorded cell: where it goes on the screen and where its tile lies on the sheet (-1: black).
+struct StoredCell {
+    uint32_t screenOffset;
+    int32_t sheetOffset;
+};
+void BM_PixelStoresAlone(benchmark::State& state) {
+    TheSaver();
+    static std::vector<std::vector<StoredCell>> frames;
+    if (frames.empty())
+        for (int i = 0; i < kRecordedFrames; ++i) {
+            std::vector<StoredCell>& frame = frames.emplace_back();
+            for (const RainCell& cell : StepRainFrame())
+                frame.push_back(
+                    {uint32_t(cell.row * cellHeight) * kScreenWidth + uint32_t(cell.column * cellWidth),
+                     cell.empty ? -1 : cell.band * cellHeight * kSheetWidth + cell.glyph * cellWidth});
+        }
+    // The sheet's pixels as the screen holds them, from the same colour table.
+    static std::vector<uint32_t> sheet;
+    if (sheet.empty()) {
+        const std::vector<unsigned char> dib = MakeSheet();
+        const auto* table = reinterpret_cast<const RGBQUAD*>(dib.data() + sizeof(BITMAPINFOHEADER));
+        const unsigned char* bits = dib.data() + sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
+        sheet.resize(size_t(kSheetWidth) * kSheetHeight);
+        for (int y = 0; y < kSheetHeight; ++y)
+            for (int x = 0; x < kSheetWidth; ++x) {
+                const RGBQUAD& c = table[bits[size_t(kSheetHeight - 1 - y) * kSheetWidth + x]];
+                sheet[size_t(y) * kSheetWidth + x] =
+                    uint32_t(c.rgbRed) << 16 | uint32_t(c.rgbGreen) << 8 | c.rgbBlue;
+            }
+    }
+    auto* screen = const_cast<uint32_t*>(platform::headless::ScreenPixels());
+    static const uint32_t black[cellWidth] = {};
+    size_t next = 0;
+    for (auto _ : state) {
+        for (const StoredCell& cell : frames[next]) {
+            uint32_t* d = screen + cell.screenOffset;
+            const bool empty = cell.sheetOffset < 0;
+            const uint32_t* s = empty ? black : sheet.data() + cell.sheetOffset;
+            const size_t sourceStride = empty ? 0 : kSheetWidth;
+            for (int y = 0; y < cellHeight; ++y, d += kScreenWidth, s += sourceStride)
+                std::memcpy(d, s, sizeof black);
+        }
+        benchmark::ClobberMemory();
+        next = (next + 1) % frames.size();
+    }
+}
+BENCHMARK(BM_PixelStoresAlone)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -175,6 +232,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (run.run_name.function_name == "BM_RainFrame") g_frameNs = ns;
             if (run.run_name.function_name == "BM_RainStepOnly") g_stepNs = ns;
             if (run.run_name.function_name == "BM_MessageOverlay") g_overlayNs = ns;
+            if (run.run_name.function_name == "BM_PixelStoresAlone") g_storesNs = ns;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -195,6 +253,10 @@ int main(int argc, char** argv) {
             g_overlayNs / 1000);
         std::printf("share of the 10 ms frame period: %.2f %% (target below 5 %%)\n",
                     g_frameNs / 10e6 * 100);
+        if (g_storesNs > 0)
+            std::printf("the same cells' pixels stored alone into the 32-bit screen: %.1f us, "
+                        "%.2f %% of the period; the frame takes %.2f times that\n",
+                        g_storesNs / 1000, g_storesNs / 10e6 * 100, g_frameNs / g_storesNs);
     }
     // The screen's pixels are the device's, 32 bits each; the rest is the program, the platform
     // and the libraries.

@@ -1,14 +1,12 @@
 #include "rain/rain_columns.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "rain/rain_random.h"
 
 RainGrid Rain;
 
-int CellLevel(int32_t code) {
-    return code < 0 ? -1 : code / kLevelStep;
-}
 
 void ResetRainGrid(int totalColumns, int totalRows, int density) {
     Rain.totalColumns = totalColumns;
@@ -61,12 +59,13 @@ void ResizeRain(int width, int height) {
 
 void MutateColumn(int index) {
     RainColumn& column = Rain.columns[static_cast<size_t>(index)];
+    int32_t* cells = column.cells.data();
+    const int rows = std::min(Rain.visibleRows, column.cellCount);
     int pos = 0;
     for (int pass = 0; pass < 19; ++pass) {
-        while (pos < Rain.visibleRows && column.cells[static_cast<size_t>(pos)] < kFreshLevelCode)
-            ++pos;
-        if (pos >= Rain.visibleRows) return;
-        column.cells[static_cast<size_t>(pos)] = RainRandom() % kGlyphCount + kFreshLevelCode;
+        while (pos < rows && cells[pos] < kFreshLevelCode) ++pos;
+        if (pos >= rows) return;
+        cells[pos] = RainRandom() % kGlyphCount + kFreshLevelCode;
         column.dirty[static_cast<size_t>(pos)] = 1;
         pos += RainRandom() % 10;
     }
@@ -89,25 +88,26 @@ void StepColumn(int index) {
         return;
     }
     const int rows = Rain.visibleRows;
-    for (int row = 0; row < rows; ++row) column.dirty[static_cast<size_t>(row)] = 0;
+    int32_t* cells = column.cells.data();
+    uint8_t* dirty = column.dirty.data();
+    if (rows > 0) std::memset(dirty, 0, static_cast<size_t>(rows));
 
     // The skips after a change move a stream's head, and its fading front, one row per frame.
-    int32_t above = column.feeding == 1 ? 127 : kEmptyCode;
+    int levelAbove = CellLevel(column.feeding == 1 ? 127 : kEmptyCode);
     for (int i = 0; i < rows; ++i) {
-        const int levelAbove = CellLevel(above);
-        int32_t& cell = column.cells[static_cast<size_t>(i)];
+        int32_t& cell = cells[i];
         const int level = CellLevel(cell);
         if (level > levelAbove && level >= 0) {
             cell -= kLevelStep;
-            column.dirty[static_cast<size_t>(i)] = 1;
+            dirty[i] = 1;
             if (level == 3) ++i;
         } else if (levelAbove >= 0 && level < 0) {
             cell = RainRandom() % kGlyphCount + kFreshLevelCode;
-            column.dirty[static_cast<size_t>(i)] = 1;
+            dirty[i] = 1;
             ++i;
         }
         // i may stand one past the last visible row here; cells has totalRows + 1 entries.
-        above = column.cells[static_cast<size_t>(i)];
+        levelAbove = CellLevel(cells[i]);
     }
 
     if (--column.toggleCountdown <= 0) {
@@ -150,12 +150,22 @@ RainCell CellToPaint(int index, int row) {
 
 void StepRainFrame(RainCellSink sink, void* context) {
     const int columns = std::min(Rain.visibleColumns, static_cast<int>(Rain.columns.size()));
+    const int rows = Rain.visibleRows;
     for (int i = 0; i < columns; ++i) {
         MutateColumn(i);
         StepColumn(i);
-        const RainColumn& column = Rain.columns[static_cast<size_t>(i)];
-        for (int row = 0; row < Rain.visibleRows; ++row)
-            if (column.dirty[static_cast<size_t>(row)]) sink(context, CellToPaint(i, row));
+        const uint8_t* dirty = Rain.columns[static_cast<size_t>(i)].dirty.data();
+        // Most rows are unmarked: eight marks are tested at a time.
+        int row = 0;
+        for (; row + 8 <= rows; row += 8) {
+            uint64_t word;
+            std::memcpy(&word, dirty + row, sizeof word);
+            if (word == 0) continue;
+            for (int k = row; k < row + 8; ++k)
+                if (dirty[k]) sink(context, CellToPaint(i, k));
+        }
+        for (; row < rows; ++row)
+            if (dirty[row]) sink(context, CellToPaint(i, row));
     }
 }
 

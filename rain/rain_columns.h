@@ -51,7 +51,9 @@ struct RainCell {
 };
 
 // -1 for an empty (negative) code, otherwise the brightness level.
-int CellLevel(int32_t code);
+inline int CellLevel(int32_t code) {
+    return code < 0 ? -1 : code / kLevelStep;
+}
 
 // Sizes the grid for a screen of totalColumns x totalRows cells and the given density, with no
 // visible part yet; the columns are not made.

@@ -4,19 +4,9 @@
 
 RandomRegister RainRandomState;
 
-int NextRandom(RandomRegister* generator) {
-    if (!generator->seeded) {
-        generator->state = static_cast<uint16_t>(GetTickCount() & 0xFFFF);
-        generator->seeded = true;
-    }
-    const uint16_t state = generator->state;
-    generator->state = (state & 1) ? static_cast<uint16_t>((state >> 1) ^ 0xB400)
-                                   : static_cast<uint16_t>(state >> 1);
-    return generator->state;
-}
-
-int RainRandom() {
-    return NextRandom(&RainRandomState);
+void SeedFromTickCount(RandomRegister* generator) {
+    generator->state = static_cast<uint16_t>(GetTickCount() & 0xFFFF);
+    generator->seeded = true;
 }
 
 void SeedRainRandom(uint16_t state) {

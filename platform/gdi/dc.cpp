@@ -27,13 +27,6 @@ HDC NewDc(std::unique_ptr<Dc> dc) {
 
 }  // namespace
 
-IRect Intersect(const IRect& a, const IRect& b) {
-    IRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-    if (r.Empty()) return IRect{};
-    return r;
-}
-
 IRect FromRECT(const RECT& r) {
     return IRect{int(r.left), int(r.top), int(r.right), int(r.bottom)};
 }

@@ -31,7 +31,13 @@ struct IRect {
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
 };
-IRect Intersect(const IRect& a, const IRect& b);
+// Empty when they do not overlap. Inline: every drawing call cuts its rectangles.
+inline IRect Intersect(const IRect& a, const IRect& b) {
+    IRect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+            a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+    if (r.Empty()) return IRect{};
+    return r;
+}
 IRect FromRECT(const RECT& r);
 RECT ToRECT(const IRect& r);
 

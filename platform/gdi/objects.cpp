@@ -21,9 +21,11 @@ struct Table {
     std::vector<uint32_t> free;
 };
 
-Table& TheTable() {
-    static Table table;
-    return table;
+// Constant-initialised (an empty vector needs no constructor run), so it is ready before any
+// other static object of the program asks for a handle, and the lookups need no guard.
+constinit Table g_table;
+inline Table& TheTable() {
+    return g_table;
 }
 
 uint64_t Encode(uint32_t index, uint32_t generation, Kind kind) {
