@@ -348,12 +348,13 @@ BOOL Blit(HDC destHandle, int x, int y, int w, int h, HDC srcHandle, int sx, int
     Dc* dest = GetDc(destHandle);
     if (!dest) return FALSE;
     const bool useS = RopUsesSource(rop), useP = RopUsesPattern(rop);
-    Target t = MakeTarget(dest);
+    Target t = MakeTarget(dest, false);
     Source src;
     if (useS && !MakeSource(srcHandle, &src)) return FALSE;
     if (!t.Valid() || w == 0 || h == 0) return TRUE;
     if (w < 0 || h < 0) {
-        // A negative extent runs from the given pixel towards smaller coordinates.
+        // A negative extent runs from the given pixel towards smaller coordinates (the stretch
+        // marks what it draws).
         return StretchSurface(dest, x, y, w, h, useS ? src.surface : Surface{}, src.dc,
                               Saturate(int64_t(sx) + src.dx), Saturate(int64_t(sy) + src.dy), w, h,
                               rop);
@@ -378,6 +379,7 @@ BOOL Blit(HDC destHandle, int x, int y, int w, int h, HDC srcHandle, int sx, int
         shiftX = int(sx64);
         shiftY = int(sy64);
     }
+    t.MarkDrawn(whole);
     Converter conv;
     if (useS) conv = MakeConverter(dest, t.surface, src);
     // Overlapping copies within one surface read from a copy of the source rows.
@@ -477,7 +479,7 @@ void InSource(int64_t start, int dir, int64_t size, int64_t* j0, int64_t* j1) {
 BOOL StretchSurface(Dc* dest, int x, int y, int w, int h, const Surface& srcSurface, Dc* srcDc,
                     int sx, int sy, int sw, int sh, uint8_t rop) {
     if (!dest) return FALSE;
-    Target t = MakeTarget(dest);
+    Target t = MakeTarget(dest, false);
     if (!t.Valid() || w == 0 || h == 0 || sw == 0 || sh == 0) return TRUE;
     const bool useS = RopUsesSource(rop), useP = RopUsesPattern(rop);
     Paint paint;
@@ -515,6 +517,13 @@ BOOL StretchSurface(Dc* dest, int x, int y, int w, int h, const Surface& srcSurf
     VisibleRange(int64_t(y) + t.dy, dirY, H, by0, by1, &ky0, &ky1);
     if (kx0 >= kx1 || ky0 >= ky1) return TRUE;
     const int n = int(kx1 - kx0);
+    {
+        // The surface pixels the visible steps reach, inside the clip box.
+        const int64_t ax = int64_t(x) + t.dx + dirX * kx0, bx = int64_t(x) + t.dx + dirX * (kx1 - 1);
+        const int64_t ay = int64_t(y) + t.dy + dirY * ky0, by = int64_t(y) + t.dy + dirY * (ky1 - 1);
+        t.MarkDrawn(IRect{int(std::min(ax, bx)), int(std::min(ay, by)), int(std::max(ax, bx) + 1),
+                          int(std::max(ay, by) + 1)});
+    }
 
     // The source is read from a copy when it is the destination surface.
     std::vector<uint32_t> srcCopy;
@@ -659,6 +668,7 @@ int SmallSourceCopy(HDC destHandle, int x, int y, int w, int h, HDC srcHandle, i
                                   src.surface.height - shiftY});
     whole = Intersect(whole, q.whole);
     if (whole.Empty()) return TRUE;
+    q.MarkDrawn(whole);
     for (size_t i = 0; i < q.count; ++i)
         CopySmallRect(q.surface, src.surface, whole, q.rects[i], shiftX, shiftY);
     return TRUE;
@@ -702,6 +712,11 @@ bool QuickFillSolidRect(Dc* dc, const IRect& r, COLORREF colour) {
     const uint32_t value = DcPixelColour(dc, colour, q.surface.mono);
     const int64_t box[4] = {int64_t(r.left) + q.dx, int64_t(r.top) + q.dy,
                             int64_t(r.right) + q.dx, int64_t(r.bottom) + q.dy};
+    const auto cut = [](int64_t v, int low, int high) {
+        return int(std::clamp<int64_t>(v, low, high));
+    };
+    q.MarkDrawn(IRect{cut(box[0], 0, q.whole.right), cut(box[1], 0, q.whole.bottom),
+                      cut(box[2], 0, q.whole.right), cut(box[3], 0, q.whole.bottom)});
     uint32_t row[kSmallRow];
     std::fill(row, row + kSmallRow, value);
     for (size_t i = 0; i < q.count; ++i) {

@@ -104,6 +104,7 @@ bool MakeQuickClips(Dc* dc, QuickClips* out) {
         out->dy = dc->originY;
         out->rects = dc->visible.rects.data();
         out->count = dc->visible.rects.size();
+        out->screen = dc->buffer;
     } else {
         out->dx = out->dy = 0;
         out->rects = &out->whole;
@@ -112,8 +113,22 @@ bool MakeQuickClips(Dc* dc, QuickClips* out) {
     return true;
 }
 
-Target MakeTarget(Dc* dc) {
+void Target::MarkDrawn(const IRect& r) const {
+    if (!screen) return;
+    IRect box;
+    for (const IRect& c : clips) {
+        const IRect part = Intersect(r, c);
+        if (part.Empty()) continue;
+        box = box.Empty() ? part
+                          : IRect{std::min(box.left, part.left), std::min(box.top, part.top),
+                                  std::max(box.right, part.right), std::max(box.bottom, part.bottom)};
+    }
+    if (!box.Empty()) screen->MarkDrawn(box.left, box.top, box.right, box.bottom);
+}
+
+Target MakeTarget(Dc* dc, bool markAll) {
     Target t;
+    if (dc->screen) t.screen = dc->buffer;
     t.surface = DcSurface(dc);
     if (!t.surface.Valid()) return t;
     const IRect whole{0, 0, t.surface.width, t.surface.height};
@@ -133,15 +148,16 @@ Target MakeTarget(Dc* dc) {
     if (bounds.empty()) return t;
     if (!dc->st.hasClip) {
         t.clips = std::move(bounds);
-        return t;
-    }
-    for (const IRect& r : dc->st.clip.rects) {
-        IRect moved{r.left + t.dx, r.top + t.dy, r.right + t.dx, r.bottom + t.dy};
-        for (const IRect& b : bounds) {
-            IRect c = Intersect(moved, b);
-            if (!c.Empty()) t.clips.push_back(c);
+    } else {
+        for (const IRect& r : dc->st.clip.rects) {
+            IRect moved{r.left + t.dx, r.top + t.dy, r.right + t.dx, r.bottom + t.dy};
+            for (const IRect& b : bounds) {
+                IRect c = Intersect(moved, b);
+                if (!c.Empty()) t.clips.push_back(c);
+            }
         }
     }
+    if (markAll && t.screen) t.MarkDrawn(whole);
     return t;
 }
 
@@ -223,13 +239,6 @@ HDC GdiCreateWindowDC(PixelBuffer* screen, std::function<ScreenPlacement()> plac
 
 void GdiScreenLayoutChanged() {
     ++g_layoutGeneration;
-}
-
-RECT GdiScreenDCBounds(HDC handle) {
-    Dc* dc = GetDc(handle);
-    if (!dc || !dc->screen) return RECT{0, 0, 0, 0};
-    RefreshPlacement(dc);
-    return ToRECT(dc->visible.Box());
 }
 
 void GdiDeleteScreenDC(HDC handle) {

@@ -276,9 +276,14 @@ struct Target {
     Surface surface;
     int dx = 0, dy = 0;
     ClipList clips;
+    PixelBuffer* screen = nullptr;  // the screen, for a screen DC: what is drawn is marked there
     bool Valid() const { return surface.Valid() && !clips.empty(); }
+    // Marks the part of r (surface coordinates) inside the clips as drawn on the screen.
+    void MarkDrawn(const IRect& r) const;
 };
-Target MakeTarget(Dc* dc);
+// The target of a drawing call. For a screen DC everything inside its clips counts as drawn,
+// unless the caller marks what it draws itself (markAll false).
+Target MakeTarget(Dc* dc, bool markAll = true);
 
 // The same for a DC without a clip region, without building a Target: its surface, offset and
 // clip rectangles, which are the whole surface or (screen DCs) the parts of the screen the DC
@@ -289,6 +294,15 @@ struct QuickClips {
     IRect whole;
     const IRect* rects = nullptr;
     size_t count = 0;
+    PixelBuffer* screen = nullptr;  // for a screen DC; the caller marks what it draws
+    // Marks the part of r (surface coordinates) inside the clip rectangles as drawn.
+    void MarkDrawn(const IRect& r) const {
+        if (!screen) return;
+        for (size_t i = 0; i < count; ++i) {
+            const IRect part = Intersect(r, rects[i]);
+            if (!part.Empty()) screen->MarkDrawn(part.left, part.top, part.right, part.bottom);
+        }
+    }
 };
 bool MakeQuickClips(Dc* dc, QuickClips* out);
 

@@ -10,10 +10,37 @@
 
 namespace platform {
 
+// Which parts of a screen were drawn into since its device last looked, in tiles of
+// kTileWidth x kTileHeight pixels, so that a device showing the screen looks at those only.
+// The GDI marks what every drawing call through a screen DC may have changed; marking is cheap
+// and can be repeated. A device that keeps no track leaves the marks set.
+struct ScreenDamage {
+    static constexpr int kTileWidth = 32;
+    static constexpr int kTileHeight = 8;
+    int width = 0, height = 0;  // of the screen the tiles were laid out for
+    int columns = 0, rows = 0;
+    std::vector<uint8_t> tiles;  // one byte a tile, row-major
+    bool any = false;
+
+    // Lays the tiles out for a screen of this size when it has another; all of them then count
+    // as drawn.
+    void Fit(int screenWidth, int screenHeight);
+    // Marks the tiles under the pixels left..right-1, top..bottom-1 (cut to the screen).
+    void Mark(int left, int top, int right, int bottom);
+    void MarkAll();
+    void Clear();
+};
+
 // A colour surface of 32-bit pixels 0x00RRGGBB, row-major, width pixels per row.
 struct PixelBuffer {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
+    ScreenDamage damage;
+    // Marks pixels as drawn, laying the tiles out again first if the buffer changed its size.
+    void MarkDrawn(int left, int top, int right, int bottom) {
+        if (damage.width != width || damage.height != height) damage.Fit(width, height);
+        damage.Mark(left, top, right, bottom);
+    }
 };
 
 // A DC that draws into `screen` (which must outlive it). Its point (0, 0) is the screen pixel
@@ -37,8 +64,6 @@ struct ScreenPlacement {
 HDC GdiCreateWindowDC(PixelBuffer* screen, std::function<ScreenPlacement()> placement);
 // The windows moved, opened, closed or changed their order.
 void GdiScreenLayoutChanged();
-// The screen pixels a screen DC may draw into (the box around its visible part).
-RECT GdiScreenDCBounds(HDC dc);
 
 // Writes pixels (0x00RRGGBB, rows of stridePixels) as an 8-bit RGB PNG. False on any failure;
 // a partly written file is removed.

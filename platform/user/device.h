@@ -46,7 +46,8 @@ class Device {
 
     // The screen the window DCs draw into.
     virtual PixelBuffer& Screen() = 0;
-    // Something was drawn into `area` (screen pixels) through a window DC.
+    // Pixels of `area` (screen pixels) changed without the GDI: a window's bits moved along with
+    // it. (What is drawn through DCs the GDI marks in the screen's damage tiles itself.)
     virtual void ScreenChanged(const RECT& area) {}
 
     // The next pending input event, without waiting. False when there is none.

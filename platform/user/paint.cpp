@@ -310,9 +310,8 @@ int WINAPI ReleaseDC(HWND hwnd, HDC dc) {
     auto& dcs = Dcs();
     auto it = dcs.find(dc);
     if (it == dcs.end()) return 0;
-    RECT visible = GdiScreenDCBounds(dc);
+    // What the DC drew is marked on the screen by the GDI as it draws.
     dcs.erase(it);
     GdiDeleteScreenDC(dc);
-    if (!IsRectEmpty(&visible)) CurrentDevice().ScreenChanged(visible);
     return 1;
 }

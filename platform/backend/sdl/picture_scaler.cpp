@@ -142,38 +142,77 @@ void PictureScaler::Draw(const uint32_t* source, int sourceStride, uint32_t* tar
     }
 }
 
-uint64_t ChangeTracker::TileHash(const uint32_t* screen, int column, int row) const {
-    const int left = column * kTileWidth, right = std::min(width_, left + kTileWidth);
-    const int top = row * kTileHeight, bottom = std::min(height_, top + kTileHeight);
-    constexpr uint64_t kMultiplier = 0xFF51AFD7ED558CCDull;
-    // Four independent chains over pairs of pixels, so that the multiplications overlap; each
-    // chain depends on the order of what it saw, so pixels that trade places count as a change.
-    uint64_t lanes[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
-                         0x27D4EB2F165667C5ull};
-    for (int y = top; y < bottom; ++y) {
-        const uint32_t* p = screen + static_cast<size_t>(y) * width_ + left;
-        const int count = right - left;
-        int x = 0;
-        for (; x + 8 <= count; x += 8) {
-            for (int lane = 0; lane < 4; ++lane) {
-                uint64_t pair;
-                std::memcpy(&pair, p + x + 2 * lane, sizeof pair);
-                lanes[lane] = (lanes[lane] ^ pair) * kMultiplier;
-            }
+namespace {
+
+constexpr uint64_t kMultiplier = 0xFF51AFD7ED558CCDull;
+constexpr uint64_t kLaneSeeds[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full,
+                                    0x165667B19E3779F9ull, 0x27D4EB2F165667C5ull};
+
+// Four independent chains over pairs of pixels, so that the multiplications overlap; each chain
+// depends on the order of what it saw, so pixels that trade places count as a change.
+void StartLanes(uint64_t* lanes) {
+    for (int lane = 0; lane < 4; ++lane) lanes[lane] = kLaneSeeds[lane];
+}
+
+void AddToLanes(uint64_t* lanes, const uint32_t* p, int count) {
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        for (int lane = 0; lane < 4; ++lane) {
+            uint64_t pair;
+            std::memcpy(&pair, p + x + 2 * lane, sizeof pair);
+            lanes[lane] = (lanes[lane] ^ pair) * kMultiplier;
         }
-        for (; x < count; ++x)
-            lanes[x & 3] = (lanes[x & 3] ^ (p[x] | 0x100000000ull)) * kMultiplier;
     }
+    for (; x < count; ++x)
+        lanes[x & 3] = (lanes[x & 3] ^ (p[x] | 0x100000000ull)) * kMultiplier;
+}
+
+uint64_t FinishLanes(const uint64_t* lanes) {
     uint64_t hash = lanes[0];
     for (int lane = 1; lane < 4; ++lane)
         hash = (hash ^ (lanes[lane] >> 31) ^ lanes[lane]) * kMultiplier;
     return hash ^ (hash >> 29);
 }
 
+}  // namespace
+
+uint64_t ChangeTracker::TileHash(const uint32_t* screen, int column, int row) const {
+    const int left = column * kTileWidth, right = std::min(width_, left + kTileWidth);
+    const int top = row * kTileHeight, bottom = std::min(height_, top + kTileHeight);
+    uint64_t lanes[4];
+    StartLanes(lanes);
+    for (int y = top; y < bottom; ++y)
+        AddToLanes(lanes, screen + static_cast<size_t>(y) * width_ + left, right - left);
+    return FinishLanes(lanes);
+}
+
+void ChangeTracker::BandHashes(const uint32_t* screen, int row, const uint8_t* marks) {
+    // Row by row across the band, so the screen is read in the order it lies in memory.
+    const int top = row * kTileHeight, bottom = std::min(height_, top + kTileHeight);
+    bandLanes_.resize(static_cast<size_t>(columns_) * 4);
+    bandHashes_.resize(static_cast<size_t>(columns_));
+    for (int column = 0; column < columns_; ++column)
+        if (marks[column]) StartLanes(&bandLanes_[static_cast<size_t>(column) * 4]);
+    for (int y = top; y < bottom; ++y) {
+        const uint32_t* line = screen + static_cast<size_t>(y) * width_;
+        for (int column = 0; column < columns_; ++column) {
+            if (!marks[column]) continue;
+            const int left = column * kTileWidth;
+            AddToLanes(&bandLanes_[static_cast<size_t>(column) * 4], line + left,
+                       std::min(width_, left + kTileWidth) - left);
+        }
+    }
+    for (int column = 0; column < columns_; ++column)
+        if (marks[column])
+            bandHashes_[static_cast<size_t>(column)] =
+                FinishLanes(&bandLanes_[static_cast<size_t>(column) * 4]);
+}
+
 std::vector<RECT> ChangeTracker::Take(const uint32_t* screen, int width, int height,
-                                      const RECT& area) {
+                                      ScreenDamage& damage) {
     std::vector<RECT> changes;
     if (width <= 0 || height <= 0) return changes;
+    if (damage.width != width || damage.height != height) damage.Fit(width, height);
     if (width != width_ || height != height_) {
         width_ = width;
         height_ = height;
@@ -184,21 +223,21 @@ std::vector<RECT> ChangeTracker::Take(const uint32_t* screen, int width, int hei
             for (int column = 0; column < columns_; ++column)
                 hashes_[static_cast<size_t>(row) * columns_ + column] =
                     TileHash(screen, column, row);
+        damage.Clear();
         changes.push_back(RECT{0, 0, width, height});
         return changes;
     }
-    const int left = std::clamp<int>(area.left, 0, width);
-    const int right = std::clamp<int>(area.right, 0, width);
-    const int top = std::clamp<int>(area.top, 0, height);
-    const int bottom = std::clamp<int>(area.bottom, 0, height);
-    if (left >= right || top >= bottom) return changes;
-    const int firstColumn = left / kTileWidth, endColumn = (right + kTileWidth - 1) / kTileWidth;
-    const int firstRow = top / kTileHeight, endRow = (bottom + kTileHeight - 1) / kTileHeight;
-    for (int row = firstRow; row < endRow; ++row) {
-        int first = endColumn, last = firstColumn - 1;
-        for (int column = firstColumn; column < endColumn; ++column) {
+    if (!damage.any) return changes;
+    for (int row = 0; row < rows_; ++row) {
+        uint8_t* marks = damage.tiles.data() + static_cast<size_t>(row) * columns_;
+        if (!std::memchr(marks, 1, static_cast<size_t>(columns_))) continue;
+        int first = columns_, last = -1;
+        BandHashes(screen, row, marks);
+        for (int column = 0; column < columns_; ++column) {
+            if (!marks[column]) continue;
+            marks[column] = 0;
             uint64_t& known = hashes_[static_cast<size_t>(row) * columns_ + column];
-            uint64_t now = TileHash(screen, column, row);
+            const uint64_t now = bandHashes_[static_cast<size_t>(column)];
             if (now == known) continue;
             known = now;
             first = std::min(first, column);
@@ -218,6 +257,7 @@ std::vector<RECT> ChangeTracker::Take(const uint32_t* screen, int width, int hei
         }
         changes.push_back(band);
     }
+    damage.any = false;
     return changes;
 }
 

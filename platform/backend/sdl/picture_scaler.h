@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gdi/gdi_surface.h"
 #include "win_types.h"
 
 namespace platform::sdl_internal {
@@ -60,21 +61,26 @@ class PictureScaler {
 
 // Finds what changed on the screen since it was last looked at, without a copy of it: the screen
 // is cut into tiles, and a tile whose pixels hash to another value than last time has changed.
+// Only the tiles the GDI marked as drawn are looked at.
 class ChangeTracker {
   public:
-    static constexpr int kTileWidth = 32;
-    static constexpr int kTileHeight = 8;
+    static constexpr int kTileWidth = ScreenDamage::kTileWidth;
+    static constexpr int kTileHeight = ScreenDamage::kTileHeight;
 
-    // Looks at `area` of the screen (0x00RRGGBB, width pixels a row) and returns the rectangles
-    // that changed in it: one per band of tile rows with changes, as wide as the changed tiles.
-    // A screen of another size than last time counts as changed everywhere.
-    std::vector<RECT> Take(const uint32_t* screen, int width, int height, const RECT& area);
+    // Looks at the tiles of the screen (0x00RRGGBB, width pixels a row) marked in `damage`, clears
+    // the marks, and returns the rectangles that changed: one per band of tile rows with changes,
+    // as wide as the changed tiles. A screen of another size than last time counts as changed
+    // everywhere.
+    std::vector<RECT> Take(const uint32_t* screen, int width, int height, ScreenDamage& damage);
 
   private:
     uint64_t TileHash(const uint32_t* screen, int column, int row) const;
+    // The hashes of the marked tiles of one band of tiles, into bandHashes_[column].
+    void BandHashes(const uint32_t* screen, int row, const uint8_t* marks);
 
     int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0;
     std::vector<uint64_t> hashes_;
+    std::vector<uint64_t> bandHashes_, bandLanes_;  // one band's hashes, and its four lanes a tile
 };
 
 }  // namespace platform::sdl_internal

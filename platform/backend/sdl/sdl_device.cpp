@@ -114,8 +114,6 @@ class SdlDevice : public Device {
     SDL_Rect primary_{};  // the primary monitor on the desktop, in SDL's window coordinates
 
     sdl_internal::ChangeTracker changes_;
-    bool dirty_ = true;
-    RECT dirtyArea_{};
     uint64_t lastPresentMs_ = 0, lastSweepMs_ = 0;
 
     std::vector<std::unique_ptr<Output>> outputs_;
@@ -207,22 +205,14 @@ void SdlDevice::SetScreenSize(int width, int height) {
     screen_.height = std::clamp(height, 1, 8192);
     screen_.pixels.assign(static_cast<size_t>(screen_.width) * screen_.height, 0);
     changes_ = sdl_internal::ChangeTracker{};
-    dirty_ = true;
-    dirtyArea_ = RECT{0, 0, screen_.width, screen_.height};
+    screen_.damage.Fit(screen_.width, screen_.height);
     for (auto& output : outputs_) output->redraw = true;
     // The desktop windows are placed again for the new scale.
     if (mode_ == Mode::Desktop) DropOutputs();
 }
 
 void SdlDevice::ScreenChanged(const RECT& area) {
-    RECT clipped;
-    RECT whole{0, 0, screen_.width, screen_.height};
-    if (!IntersectRect(&clipped, &area, &whole)) return;
-    if (dirty_)
-        UnionRect(&dirtyArea_, &dirtyArea_, &clipped);
-    else
-        dirtyArea_ = clipped;
-    dirty_ = true;
+    screen_.MarkDrawn(area.left, area.top, area.right, area.bottom);
 }
 
 Placement SdlDevice::ScreenOnMonitor() const {
@@ -500,13 +490,13 @@ void SdlDevice::Present() {
     const uint64_t now = ClockNowMs();
     if (now - lastSweepMs_ >= kSweepEveryMs) {
         lastSweepMs_ = now;
-        ScreenChanged(RECT{0, 0, screen_.width, screen_.height});
+        // Now and then every tile is looked at, whatever was marked.
+        screen_.damage.MarkAll();
     }
     std::vector<RECT> changes;
-    if (dirty_) {
-        changes = changes_.Take(screen_.pixels.data(), screen_.width, screen_.height, dirtyArea_);
-        dirty_ = false;
-    }
+    if (screen_.damage.any)
+        changes = changes_.Take(screen_.pixels.data(), screen_.width, screen_.height,
+                                screen_.damage);
     for (auto& output : outputs_)
         if (output->redraw || !changes.empty()) DrawOutput(*output, changes);
     lastPresentMs_ = now;
@@ -679,7 +669,7 @@ void SdlDevice::Rest(uint64_t untilMs) {
 
 bool SdlDevice::PollInput(DeviceInput* out) {
     if (input_.empty()) Pump();
-    if (dirty_ && ClockNowMs() - lastPresentMs_ >= kPresentWhileBusyMs) Present();
+    if (screen_.damage.any && ClockNowMs() - lastPresentMs_ >= kPresentWhileBusyMs) Present();
     if (input_.empty()) return false;
     *out = input_.front();
     input_.pop_front();

@@ -96,25 +96,31 @@ TEST(PictureScaler, DrawsOnlyTheAreaAskedForInTheTargetLayout) {
     EXPECT_LE(area.right, 10);
 }
 
-TEST(ChangeTracker, FindsTheChangedTilesWithoutACopyOfTheScreen) {
+TEST(ChangeTracker, FindsTheChangedTilesAmongTheMarkedOnes) {
     const int w = 100, h = 40;  // tiles of 32 x 8, the last column and row cut short
     std::vector<uint32_t> screen(w * h, 0);
     ChangeTracker tracker;
+    platform::ScreenDamage damage;
     auto contains = [](const RECT& r, int x, int y) {
         return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
     };
-    // The first look sees everything.
-    auto first = tracker.Take(screen.data(), w, h, RECT{0, 0, w, h});
+    auto all = [&] {
+        damage.Mark(0, 0, w, h);
+        return tracker.Take(screen.data(), w, h, damage);
+    };
+    // The first look sees everything, marked or not.
+    auto first = tracker.Take(screen.data(), w, h, damage);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].right, w);
     EXPECT_EQ(first[0].bottom, h);
-    // Nothing changed: nothing to show, however large the area reported.
-    EXPECT_TRUE(tracker.Take(screen.data(), w, h, RECT{0, 0, w, h}).empty());
+    EXPECT_FALSE(damage.any);
+    // Nothing changed: nothing to show, however much was marked.
+    EXPECT_TRUE(all().empty());
     // Two pixels far apart give two tile-sized rectangles that hold them; the last tile column
     // ends at the screen's edge.
     screen[3 * w + 5] = 1;
     screen[37 * w + 99] = 2;
-    auto changes = tracker.Take(screen.data(), w, h, RECT{0, 0, w, h});
+    auto changes = all();
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_TRUE(contains(changes[0], 5, 3));
     EXPECT_EQ(changes[0].right - changes[0].left, 32);
@@ -125,26 +131,31 @@ TEST(ChangeTracker, FindsTheChangedTilesWithoutACopyOfTheScreen) {
     // A pixel that changes back and forth is seen each time; a swap of two equal-coloured
     // pixels' places is a change too.
     screen[3 * w + 5] = 0;
-    EXPECT_EQ(tracker.Take(screen.data(), w, h, RECT{0, 0, w, h}).size(), 1u);
+    EXPECT_EQ(all().size(), 1u);
     screen[20 * w + 40] = 7;
-    tracker.Take(screen.data(), w, h, RECT{0, 0, w, h});
+    all();
     std::swap(screen[20 * w + 40], screen[20 * w + 41]);
-    EXPECT_EQ(tracker.Take(screen.data(), w, h, RECT{0, 0, w, h}).size(), 1u);
+    EXPECT_EQ(all().size(), 1u);
     // Changes in two tiles side by side and in the rows below join into one rectangle.
     screen[10 * w + 31] = 5;
     screen[10 * w + 32] = 5;
     screen[17 * w + 33] = 5;
-    auto joined = tracker.Take(screen.data(), w, h, RECT{0, 0, w, h});
+    auto joined = all();
     ASSERT_EQ(joined.size(), 2u);  // rows 8-15 span two tiles, row 16-23 only the second
     EXPECT_TRUE(contains(joined[0], 31, 10) && contains(joined[0], 32, 10));
     EXPECT_TRUE(contains(joined[1], 33, 17));
-    // A change outside the reported area waits for an area that holds it.
+    // A change in a tile nobody marked waits until its tile is marked; a mark of one pixel
+    // marks its whole tile, and the marks are cleared by the look.
     screen[30 * w + 70] = 3;
-    EXPECT_TRUE(tracker.Take(screen.data(), w, h, RECT{0, 0, 8, 8}).empty());
-    EXPECT_EQ(tracker.Take(screen.data(), w, h, RECT{0, 0, w, h}).size(), 1u);
+    damage.Mark(0, 0, 8, 8);
+    EXPECT_TRUE(tracker.Take(screen.data(), w, h, damage).empty());
+    EXPECT_FALSE(damage.any);
+    damage.Mark(95, 31, 96, 32);
+    EXPECT_EQ(tracker.Take(screen.data(), w, h, damage).size(), 1u);
+    EXPECT_TRUE(tracker.Take(screen.data(), w, h, damage).empty());
     // A screen of another size counts as changed everywhere.
     std::vector<uint32_t> bigger(40 * 30, 0);
-    auto resized = tracker.Take(bigger.data(), 40, 30, RECT{0, 0, 1, 1});
+    auto resized = tracker.Take(bigger.data(), 40, 30, damage);
     ASSERT_EQ(resized.size(), 1u);
     EXPECT_EQ(resized[0].right, 40);
     EXPECT_EQ(resized[0].bottom, 30);
