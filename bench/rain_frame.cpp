@@ -124,6 +124,8 @@ long PeakResidentKb() {
 }
 
 double g_frameNs = 0, g_stepNs = 0, g_overlayNs = 0, g_cells = 0, g_storesNs = 0;
+// The peak before the peer ran: its recorded cells are the benchmark's, not the saver's.
+long g_saverPeakKb = 0;
 
 // Made once: the warm-up takes seconds, and the benchmark library calls each function several
 // times while it settles the iteration count.
@@ -224,6 +226,8 @@ BENCHMARK(BM_PixelStoresAlone)
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        if (!runs.empty() && runs.front().run_name.function_name != "BM_PixelStoresAlone")
+            g_saverPeakKb = PeakResidentKb();
         for (const Run& run : runs) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (!median && run.run_type != Run::RT_Iteration) continue;
@@ -261,8 +265,9 @@ int main(int argc, char** argv) {
     // The screen's pixels are the device's, 32 bits each; the rest is the program, the platform
     // and the libraries.
     const double screenMb = double(kScreenWidth) * kScreenHeight * 4 / (1024.0 * 1024.0);
-    const double peakMb = PeakResidentKb() / 1024.0;
-    std::printf("peak resident memory: %.1f MB (target below 12 MB): the headless screen's pixels "
+    const double peakMb = (g_saverPeakKb ? g_saverPeakKb : PeakResidentKb()) / 1024.0;
+    std::printf("peak resident memory of the rain's run: %.1f MB (target below 12 MB): the "
+                "headless screen's pixels "
                 "%.1f MB, the rest %.1f MB\n",
                 peakMb, screenMb, peakMb - screenMb);
     return 0;
