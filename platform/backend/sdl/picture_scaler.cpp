@@ -155,14 +155,23 @@ void StartLanes(uint64_t* lanes) {
 }
 
 void AddToLanes(uint64_t* lanes, const uint32_t* p, int count) {
+    // The chains in locals: the copies out of the pixels may alias anything, so through the
+    // pointer every step would be a store and a load.
+    uint64_t a = lanes[0], b = lanes[1], c = lanes[2], d = lanes[3];
     int x = 0;
     for (; x + 8 <= count; x += 8) {
-        for (int lane = 0; lane < 4; ++lane) {
-            uint64_t pair;
-            std::memcpy(&pair, p + x + 2 * lane, sizeof pair);
-            lanes[lane] = (lanes[lane] ^ pair) * kMultiplier;
-        }
+        uint64_t pairs[4];
+        std::memcpy(pairs, p + x, sizeof pairs);
+        a = (a ^ pairs[0]) * kMultiplier;
+        b = (b ^ pairs[1]) * kMultiplier;
+        c = (c ^ pairs[2]) * kMultiplier;
+        d = (d ^ pairs[3]) * kMultiplier;
     }
+    lanes[0] = a;
+    lanes[1] = b;
+    lanes[2] = c;
+    lanes[3] = d;
+    // The last few pixels of a row cut short by the screen's edge.
     for (; x < count; ++x)
         lanes[x & 3] = (lanes[x & 3] ^ (p[x] | 0x100000000ull)) * kMultiplier;
 }

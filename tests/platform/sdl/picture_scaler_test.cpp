@@ -105,7 +105,7 @@ TEST(ChangeTracker, FindsTheChangedTilesAmongTheMarkedOnes) {
         return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
     };
     auto all = [&] {
-        damage.Mark(0, 0, w, h);
+        damage.MarkAll();
         return tracker.Take(screen.data(), w, h, damage);
     };
     // The first look sees everything, marked or not.
