@@ -104,3 +104,23 @@ add_custom_target(windows_programs ALL
   DEPENDS tideplay tidelark glimra content_pack
   COMMENT "Collecting tideplay.exe, tidelark.scr, glimra.scr and the content pack in ${TIDE_WINDOWS_OUT}"
   VERBATIM)
+
+# The zip to hand out: the programs, the content pack and the install note in one folder.
+set(TIDE_WINDOWS_ZIP ${TIDE_WINDOWS_OUT}/tide-suite-windows.zip)
+set(tide_zip_dir ${CMAKE_BINARY_DIR}/zip/tide-suite)
+# The note is read on Windows, so its lines end in CR LF.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/INSTALL.txt ${CMAKE_BINARY_DIR}/zip/INSTALL.txt
+               @ONLY NEWLINE_STYLE CRLF)
+add_custom_target(windows_zip ALL
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${tide_zip_dir}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${tide_zip_dir}
+  COMMAND ${CMAKE_COMMAND} -E copy ${TIDE_WINDOWS_OUT}/tideplay.exe ${TIDE_WINDOWS_OUT}/tidelark.scr
+          ${TIDE_WINDOWS_OUT}/glimra.scr ${TIDE_WINDOWS_OUT}/RESOURCE.MAP
+          ${TIDE_WINDOWS_OUT}/RESOURCE.001 ${CMAKE_BINARY_DIR}/zip/INSTALL.txt ${tide_zip_dir}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${TIDE_WINDOWS_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
+          ${CMAKE_COMMAND} -E tar cf ${TIDE_WINDOWS_ZIP} --format=zip tide-suite
+  DEPENDS ${CMAKE_BINARY_DIR}/zip/INSTALL.txt
+  COMMENT "Packing the programs, the content pack and INSTALL.txt into ${TIDE_WINDOWS_ZIP}"
+  VERBATIM)
+add_dependencies(windows_zip windows_programs)
