@@ -18,6 +18,7 @@ packages=(
   xvfb xauth x11-utils              # a display for the windowed device
   xdotool imagemagick python3       # input, screenshots and their checks in the window tests
   mingw-w64 wine wine64             # the Windows build of the platform contract tests (64-bit loader)
+  fonts-wine                        # the dialog and caption-button faces in the Wine prefix
 )
 
 missing=()
