@@ -638,15 +638,37 @@ inline bool Near(int v) {
 
 // The rows of a copy from src (shifted by shiftX, shiftY) into the part of `whole` inside the
 // clip rectangle c (all in destination surface coordinates).
+// Asks for the cache lines of a short row of pixels ahead of their use.
+inline void PrefetchRow(const uint32_t* row, int n) {
+    __builtin_prefetch(row, 1);
+    __builtin_prefetch(row + n - 1, 1);
+}
+
+// Into a screen with exactChanges, each row is compared first and written only when it differs,
+// and what changed is marked on the screen as changed for certain; into any other screen the
+// copy is marked as possibly changed.
 inline void CopySmallRect(const Surface& dest, const Surface& src, IRect whole, const IRect& c,
-                          int shiftX, int shiftY) {
+                          int shiftX, int shiftY, PixelBuffer* screen) {
     const IRect r = Intersect(whole, c);
     if (r.Empty()) return;
     const int n = r.Width();
     uint32_t* d = dest.Row(r.top) + r.left;
     const uint32_t* s = src.Row(r.top + shiftY) + r.left + shiftX;
-    for (int yy = r.top; yy < r.bottom; ++yy, d += dest.stride, s += src.stride)
+    if (!screen || !screen->exactChanges) {
+        for (int yy = r.top; yy < r.bottom; ++yy, d += dest.stride, s += src.stride)
+            CopySmallRow(d, s, n);
+        if (screen) screen->MarkDrawn(r.left, r.top, r.right, r.bottom);
+        return;
+    }
+    // The rows are asked for all at once, so that their fetches overlap.
+    for (int yy = r.top; yy < r.bottom; ++yy) PrefetchRow(d + (yy - r.top) * dest.stride, n);
+    bool changed = false;
+    for (int yy = r.top; yy < r.bottom; ++yy, d += dest.stride, s += src.stride) {
+        if (std::memcmp(d, s, size_t(n) * sizeof(uint32_t)) == 0) continue;
         CopySmallRow(d, s, n);
+        changed = true;
+    }
+    if (changed) screen->MarkDrawn(r.left, r.top, r.right, r.bottom, ScreenDamage::kChanged);
 }
 
 // A plain source copy of at most kSmallRow x kSmallRow pixels between two different surfaces of
@@ -668,9 +690,8 @@ int SmallSourceCopy(HDC destHandle, int x, int y, int w, int h, HDC srcHandle, i
                                   src.surface.height - shiftY});
     whole = Intersect(whole, q.whole);
     if (whole.Empty()) return TRUE;
-    q.MarkDrawn(whole);
     for (size_t i = 0; i < q.count; ++i)
-        CopySmallRect(q.surface, src.surface, whole, q.rects[i], shiftX, shiftY);
+        CopySmallRect(q.surface, src.surface, whole, q.rects[i], shiftX, shiftY, q.screen);
     return TRUE;
 }
 
@@ -679,19 +700,38 @@ int SmallSourceCopy(HDC destHandle, int x, int y, int w, int h, HDC srcHandle, i
 namespace {
 
 // Fills the part of r (surface coordinates) inside c with the colour.
+// With a screen, marked as the small copy is (with exactChanges: rows compared first, written
+// and marked only when they differ).
 inline void FillSmallRect(const Surface& dest, const int64_t r[4], const IRect& c,
-                          const uint32_t* row, uint32_t colour) {
+                          const uint32_t* row, uint32_t colour, PixelBuffer* screen = nullptr) {
     const int x0 = int(std::max<int64_t>(r[0], c.left)), x1 = int(std::min<int64_t>(r[2], c.right));
     const int y0 = int(std::max<int64_t>(r[1], c.top)), y1 = int(std::min<int64_t>(r[3], c.bottom));
     if (x0 >= x1 || y0 >= y1) return;
     const int n = x1 - x0;
     uint32_t* d = dest.Row(y0) + x0;
-    for (int y = y0; y < y1; ++y, d += dest.stride) {
-        if (n <= kSmallRow)
-            CopySmallRow(d, row, n);
-        else
-            std::fill(d, d + n, colour);
+    if (screen && !screen->exactChanges) {
+        screen->MarkDrawn(x0, y0, x1, y1);
+        screen = nullptr;
     }
+    if (screen && n <= kSmallRow)
+        for (int y = y0; y < y1; ++y) PrefetchRow(d + (y - y0) * dest.stride, n);
+    bool changed = false;
+    for (int y = y0; y < y1; ++y, d += dest.stride) {
+        if (n <= kSmallRow) {
+            if (screen) {
+                if (std::memcmp(d, row, size_t(n) * sizeof(uint32_t)) == 0) continue;
+                changed = true;
+            }
+            CopySmallRow(d, row, n);
+        } else {
+            if (screen) {
+                if (std::all_of(d, d + n, [colour](uint32_t p) { return p == colour; })) continue;
+                changed = true;
+            }
+            std::fill(d, d + n, colour);
+        }
+    }
+    if (changed) screen->MarkDrawn(x0, y0, x1, y1, ScreenDamage::kChanged);
 }
 
 }  // namespace
@@ -712,16 +752,11 @@ bool QuickFillSolidRect(Dc* dc, const IRect& r, COLORREF colour) {
     const uint32_t value = DcPixelColour(dc, colour, q.surface.mono);
     const int64_t box[4] = {int64_t(r.left) + q.dx, int64_t(r.top) + q.dy,
                             int64_t(r.right) + q.dx, int64_t(r.bottom) + q.dy};
-    const auto cut = [](int64_t v, int low, int high) {
-        return int(std::clamp<int64_t>(v, low, high));
-    };
-    q.MarkDrawn(IRect{cut(box[0], 0, q.whole.right), cut(box[1], 0, q.whole.bottom),
-                      cut(box[2], 0, q.whole.right), cut(box[3], 0, q.whole.bottom)});
     uint32_t row[kSmallRow];
     std::fill(row, row + kSmallRow, value);
     for (size_t i = 0; i < q.count; ++i) {
         const IRect c = Intersect(q.rects[i], q.whole);
-        if (!c.Empty()) FillSmallRect(q.surface, box, c, row, value);
+        if (!c.Empty()) FillSmallRect(q.surface, box, c, row, value, q.screen);
     }
     return true;
 }

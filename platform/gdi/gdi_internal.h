@@ -294,15 +294,7 @@ struct QuickClips {
     IRect whole;
     const IRect* rects = nullptr;
     size_t count = 0;
-    PixelBuffer* screen = nullptr;  // for a screen DC; the caller marks what it draws
-    // Marks the part of r (surface coordinates) inside the clip rectangles as drawn.
-    void MarkDrawn(const IRect& r) const {
-        if (!screen) return;
-        for (size_t i = 0; i < count; ++i) {
-            const IRect part = Intersect(r, rects[i]);
-            if (!part.Empty()) screen->MarkDrawn(part.left, part.top, part.right, part.bottom);
-        }
-    }
+    PixelBuffer* screen = nullptr;  // for a screen DC; the caller marks what it changes
 };
 bool MakeQuickClips(Dc* dc, QuickClips* out);
 

@@ -12,21 +12,25 @@ namespace platform {
 
 // Which parts of a screen were drawn into since its device last looked, in tiles of
 // kTileWidth x kTileHeight pixels, so that a device showing the screen looks at those only.
-// The GDI marks what every drawing call through a screen DC may have changed; marking is cheap
-// and can be repeated. A device that keeps no track leaves the marks set.
+// The GDI marks what every drawing call through a screen DC may have changed (kMaybe), and, for a
+// screen with exactChanges, what its small copies and fills did change (kChanged: they compare
+// as they write); marking is cheap and can be repeated. A device that keeps no track leaves the marks set.
 struct ScreenDamage {
     static constexpr int kTileWidth = 32;
     static constexpr int kTileHeight = 8;
+    static constexpr uint8_t kMaybe = 1;
+    static constexpr uint8_t kChanged = 2;
     int width = 0, height = 0;  // of the screen the tiles were laid out for
     int columns = 0, rows = 0;
-    std::vector<uint8_t> tiles;  // one byte a tile, row-major
+    std::vector<uint8_t> tiles;  // one byte a tile, row-major: 0, kMaybe or kChanged
     bool any = false;
 
     // Lays the tiles out for a screen of this size when it has another; all of them then count
     // as drawn.
     void Fit(int screenWidth, int screenHeight);
-    // Marks the tiles under the pixels left..right-1, top..bottom-1 (cut to the screen).
-    void Mark(int left, int top, int right, int bottom);
+    // Marks the tiles under the pixels left..right-1, top..bottom-1 (cut to the screen); a tile
+    // keeps the stronger of its mark and the new one.
+    void Mark(int left, int top, int right, int bottom, uint8_t kind = kMaybe);
     void MarkAll();
     void Clear();
 };
@@ -36,10 +40,16 @@ struct PixelBuffer {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
     ScreenDamage damage;
-    // Marks pixels as drawn, laying the tiles out again first if the buffer changed its size.
-    void MarkDrawn(int left, int top, int right, int bottom) {
+    // Set by a device that shows only what changed: the GDI's small copies and fills then compare
+    // as they write and mark only what they changed, as changed. (Comparing costs a read of each
+    // row before its write, which a device that keeps no track need not pay.)
+    bool exactChanges = false;
+    // Marks pixels as drawn (kind: ScreenDamage::kMaybe or kChanged), laying the tiles out again
+    // first if the buffer changed its size.
+    void MarkDrawn(int left, int top, int right, int bottom,
+                   uint8_t kind = ScreenDamage::kMaybe) {
         if (damage.width != width || damage.height != height) damage.Fit(width, height);
-        damage.Mark(left, top, right, bottom);
+        damage.Mark(left, top, right, bottom, kind);
     }
 };
 

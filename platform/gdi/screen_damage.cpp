@@ -10,11 +10,11 @@ void ScreenDamage::Fit(int screenWidth, int screenHeight) {
     height = std::max(0, screenHeight);
     columns = (width + kTileWidth - 1) / kTileWidth;
     rows = (height + kTileHeight - 1) / kTileHeight;
-    tiles.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 1);
+    tiles.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), kMaybe);
     any = !tiles.empty();
 }
 
-void ScreenDamage::Mark(int left, int top, int right, int bottom) {
+void ScreenDamage::Mark(int left, int top, int right, int bottom, uint8_t kind) {
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, width);
@@ -22,14 +22,16 @@ void ScreenDamage::Mark(int left, int top, int right, int bottom) {
     if (left >= right || top >= bottom) return;
     const int firstColumn = left / kTileWidth, endColumn = (right - 1) / kTileWidth + 1;
     const int firstRow = top / kTileHeight, endRow = (bottom - 1) / kTileHeight + 1;
-    for (int row = firstRow; row < endRow; ++row)
-        std::fill_n(tiles.begin() + static_cast<ptrdiff_t>(row) * columns + firstColumn,
-                    endColumn - firstColumn, uint8_t{1});
+    for (int row = firstRow; row < endRow; ++row) {
+        uint8_t* marks = tiles.data() + static_cast<ptrdiff_t>(row) * columns;
+        for (int column = firstColumn; column < endColumn; ++column)
+            marks[column] = std::max(marks[column], kind);
+    }
     any = true;
 }
 
 void ScreenDamage::MarkAll() {
-    std::fill(tiles.begin(), tiles.end(), uint8_t{1});
+    for (uint8_t& mark : tiles) mark = std::max(mark, kMaybe);
     any = !tiles.empty();
 }
 

@@ -145,6 +145,9 @@ void PictureScaler::Draw(const uint32_t* source, int sourceStride, uint32_t* tar
 namespace {
 
 constexpr uint64_t kMultiplier = 0xFF51AFD7ED558CCDull;
+// The hash kept for a tile the GDI marked as changed, which is shown without hashing it: the next
+// look that hashes the tile finds it changed (short of a 1 in 2^64 chance, as with any hash).
+constexpr uint64_t kForgotten = 0x5A5A5A5A5A5A5A5Aull;
 constexpr uint64_t kLaneSeeds[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full,
                                     0x165667B19E3779F9ull, 0x27D4EB2F165667C5ull};
 
@@ -200,19 +203,28 @@ void ChangeTracker::BandHashes(const uint32_t* screen, int row, const uint8_t* m
     const int top = row * kTileHeight, bottom = std::min(height_, top + kTileHeight);
     bandLanes_.resize(static_cast<size_t>(columns_) * 4);
     bandHashes_.resize(static_cast<size_t>(columns_));
+    // Only the tiles that may have changed are hashed; those marked as changed need no hash.
+    const auto hashed = [marks](int column) { return marks[column] == ScreenDamage::kMaybe; };
     for (int column = 0; column < columns_; ++column)
-        if (marks[column]) StartLanes(&bandLanes_[static_cast<size_t>(column) * 4]);
+        if (hashed(column)) StartLanes(&bandLanes_[static_cast<size_t>(column) * 4]);
     for (int y = top; y < bottom; ++y) {
         const uint32_t* line = screen + static_cast<size_t>(y) * width_;
+        const bool more = y + 1 < bottom;
         for (int column = 0; column < columns_; ++column) {
-            if (!marks[column]) continue;
+            if (!hashed(column)) continue;
             const int left = column * kTileWidth;
+            // The marked tiles lie scattered along the row, too far apart for the processor to
+            // guess: the same piece of the next row is asked for ahead of its turn.
+            if (more) {
+                __builtin_prefetch(line + width_ + left);
+                __builtin_prefetch(line + width_ + left + 16);
+            }
             AddToLanes(&bandLanes_[static_cast<size_t>(column) * 4], line + left,
                        std::min(width_, left + kTileWidth) - left);
         }
     }
     for (int column = 0; column < columns_; ++column)
-        if (marks[column])
+        if (hashed(column))
             bandHashes_[static_cast<size_t>(column)] =
                 FinishLanes(&bandLanes_[static_cast<size_t>(column) * 4]);
 }
@@ -239,15 +251,17 @@ std::vector<RECT> ChangeTracker::Take(const uint32_t* screen, int width, int hei
     if (!damage.any) return changes;
     for (int row = 0; row < rows_; ++row) {
         uint8_t* marks = damage.tiles.data() + static_cast<size_t>(row) * columns_;
-        if (!std::memchr(marks, 1, static_cast<size_t>(columns_))) continue;
+        if (std::none_of(marks, marks + columns_, [](uint8_t mark) { return mark != 0; }))
+            continue;
         int first = columns_, last = -1;
         BandHashes(screen, row, marks);
         for (int column = 0; column < columns_; ++column) {
             if (!marks[column]) continue;
+            const bool certain = marks[column] == ScreenDamage::kChanged;
             marks[column] = 0;
             uint64_t& known = hashes_[static_cast<size_t>(row) * columns_ + column];
-            const uint64_t now = bandHashes_[static_cast<size_t>(column)];
-            if (now == known) continue;
+            const uint64_t now = certain ? kForgotten : bandHashes_[static_cast<size_t>(column)];
+            if (!certain && now == known) continue;
             known = now;
             first = std::min(first, column);
             last = std::max(last, column);

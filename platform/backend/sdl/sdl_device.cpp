@@ -206,6 +206,7 @@ void SdlDevice::SetScreenSize(int width, int height) {
     screen_.pixels.assign(static_cast<size_t>(screen_.width) * screen_.height, 0);
     changes_ = sdl_internal::ChangeTracker{};
     screen_.damage.Fit(screen_.width, screen_.height);
+    screen_.exactChanges = true;
     for (auto& output : outputs_) output->redraw = true;
     // The desktop windows are placed again for the new scale.
     if (mode_ == Mode::Desktop) DropOutputs();

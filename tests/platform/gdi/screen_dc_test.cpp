@@ -94,52 +94,81 @@ TEST(GdiScreenDc, FollowsTheBufferWhenItIsResized) {
 }  // namespace
 
 // What a screen DC draws is marked in the screen's damage tiles (32 x 8 pixels), so that a device
-// looks at those tiles only: the small copies and fills and a plain copy mark the tiles they
-// cover, a stretched copy the tiles it reaches, and drawing cut away by the visible part marks
-// nothing outside it.
+// looks at those tiles only. On a screen with exact changes the small copies and fills compare
+// as they write: they mark the tiles they changed as changed, and nothing when the pixels were
+// already so (elsewhere they mark what they cover as possibly changed). Plain and
+// stretched copies mark the tiles they reach as possibly changed; drawing cut away by the visible
+// part marks nothing outside it.
 TEST(GdiScreenDc, MarksTheTilesItDrawsInto) {
-    constexpr int kW = platform::ScreenDamage::kTileWidth, kH = platform::ScreenDamage::kTileHeight;
-    PixelBuffer screen = MakeScreen(320, 80, 0x000000);
+    using platform::ScreenDamage;
+    constexpr int kW = ScreenDamage::kTileWidth, kH = ScreenDamage::kTileHeight;
+    PixelBuffer screen = MakeScreen(320, 80, 0x123456);
     screen.damage.Fit(320, 80);
+    screen.exactChanges = true;
     HDC dc = platform::GdiCreateScreenDC(&screen, 0, 0, RECT{0, 0, 200, 80});
     HDC mem = CreateCompatibleDC(dc);
     HBITMAP bm = CreateCompatibleBitmap(dc, 40, 40);
     HGDIOBJ old = SelectObject(mem, bm);
-    auto marked = [&] {
-        std::vector<std::pair<int, int>> tiles;
+    PatBlt(mem, 0, 0, 40, 40, WHITENESS);
+    using Tiles = std::vector<std::pair<int, int>>;
+    // The marked tiles, and whether all of them carry `kind`; the marks are cleared.
+    auto marked = [&](uint8_t kind = 0) {
+        Tiles tiles;
         for (int row = 0; row < screen.damage.rows; ++row)
-            for (int column = 0; column < screen.damage.columns; ++column)
-                if (screen.damage.tiles[size_t(row * screen.damage.columns + column)])
-                    tiles.emplace_back(column, row);
+            for (int column = 0; column < screen.damage.columns; ++column) {
+                const uint8_t mark = screen.damage.tiles[size_t(row * screen.damage.columns + column)];
+                if (!mark) continue;
+                tiles.emplace_back(column, row);
+                if (kind) {
+                    EXPECT_EQ(mark, kind) << column << "," << row;
+                }
+            }
         screen.damage.Clear();
         return tiles;
     };
-    using Tiles = std::vector<std::pair<int, int>>;
     marked();
-    // A 14 x 14 tile copy at (60, 20) covers columns 1..2 and rows 2..4.
+    // A 14 x 14 tile copy at (60, 20) covers columns 1..2 and rows 2..4; copied again it changes
+    // nothing and marks nothing.
     BitBlt(dc, 60, 20, 14, 14, mem, 0, 0, SRCCOPY);
-    EXPECT_EQ(marked(), (Tiles{{1, 2}, {2, 2}, {1, 3}, {2, 3}, {1, 4}, {2, 4}}));
-    // An opaque empty text over one tile's pixels.
+    EXPECT_EQ(marked(ScreenDamage::kChanged),
+              (Tiles{{1, 2}, {2, 2}, {1, 3}, {2, 3}, {1, 4}, {2, 4}}));
+    BitBlt(dc, 60, 20, 14, 14, mem, 0, 0, SRCCOPY);
+    EXPECT_EQ(marked(), Tiles{});
+    EXPECT_EQ(screen.pixels[size_t(20 * 320 + 60)], 0xFFFFFFu);
+    screen.exactChanges = false;
+    BitBlt(dc, 60, 20, 14, 14, mem, 0, 0, SRCCOPY);
+    EXPECT_EQ(marked(ScreenDamage::kMaybe).size(), 6u);
+    screen.exactChanges = true;
+    // An opaque empty text over one tile's pixels, likewise.
     RECT cell{2 * kW, 0, 2 * kW + 14, kH};
     ExtTextOutA(dc, cell.left, cell.top, ETO_OPAQUE, &cell, "", 0, nullptr);
-    EXPECT_EQ(marked(), (Tiles{{2, 0}}));
-    // A larger plain copy and a pattern fill.
+    EXPECT_EQ(marked(ScreenDamage::kChanged), (Tiles{{2, 0}}));
+    ExtTextOutA(dc, cell.left, cell.top, ETO_OPAQUE, &cell, "", 0, nullptr);
+    EXPECT_EQ(marked(), Tiles{});
+    // A larger plain copy and a pattern fill may have changed what they reach.
     BitBlt(dc, 0, 0, 40, 8, mem, 0, 0, SRCCOPY);
-    EXPECT_EQ(marked(), (Tiles{{0, 0}, {1, 0}}));
+    EXPECT_EQ(marked(ScreenDamage::kMaybe), (Tiles{{0, 0}, {1, 0}}));
     PatBlt(dc, 100, 70, 10, 10, BLACKNESS);
-    EXPECT_EQ(marked(), (Tiles{{3, 8}, {3, 9}}));
+    EXPECT_EQ(marked(ScreenDamage::kMaybe), (Tiles{{3, 8}, {3, 9}}));
     // A stretched copy marks what it reaches; one that falls outside the visible part nothing.
     StretchBlt(dc, 0, 40, 20, 20, mem, 0, 0, 10, 10, SRCCOPY);
-    EXPECT_EQ(marked(), (Tiles{{0, 5}, {0, 6}, {0, 7}}));
+    EXPECT_EQ(marked(ScreenDamage::kMaybe), (Tiles{{0, 5}, {0, 6}, {0, 7}}));
     StretchBlt(dc, 220, 0, 20, 20, mem, 0, 0, 10, 10, SRCCOPY);
     BitBlt(dc, 250, 10, 14, 14, mem, 0, 0, SRCCOPY);
     EXPECT_EQ(marked(), Tiles{});
     // Anything else marks at most the visible part.
     MoveToEx(dc, 0, 0, nullptr);
     LineTo(dc, 300, 79);
-    const Tiles line = marked();
+    const Tiles line = marked(ScreenDamage::kMaybe);
     ASSERT_FALSE(line.empty());
     for (const auto& [column, row] : line) EXPECT_LT(column * kW, 200) << column << "," << row;
+    // A mark never weakens: a tile marked changed stays so when it is marked again as possibly
+    // changed.
+    screen.damage.Mark(0, 0, 1, 1, ScreenDamage::kChanged);
+    screen.damage.Mark(0, 0, 40, 8);
+    screen.damage.MarkAll();
+    EXPECT_EQ(screen.damage.tiles[0], ScreenDamage::kChanged);
+    EXPECT_EQ(screen.damage.tiles[1], ScreenDamage::kMaybe);
     SelectObject(mem, old);
     DeleteObject(bm);
     DeleteDC(mem);

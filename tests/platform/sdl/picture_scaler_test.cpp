@@ -144,6 +144,14 @@ TEST(ChangeTracker, FindsTheChangedTilesAmongTheMarkedOnes) {
     ASSERT_EQ(joined.size(), 2u);  // rows 8-15 span two tiles, row 16-23 only the second
     EXPECT_TRUE(contains(joined[0], 31, 10) && contains(joined[0], 32, 10));
     EXPECT_TRUE(contains(joined[1], 33, 17));
+    // A tile the GDI marked as changed is shown without being hashed, even when its pixels are
+    // as they were; its hash is forgotten, so the next look that hashes it finds it changed once.
+    damage.Mark(0, 0, 1, 1, platform::ScreenDamage::kChanged);
+    auto certain = tracker.Take(screen.data(), w, h, damage);
+    ASSERT_EQ(certain.size(), 1u);
+    EXPECT_TRUE(contains(certain[0], 0, 0));
+    EXPECT_EQ(all().size(), 1u);
+    EXPECT_TRUE(all().empty());
     // A change in a tile nobody marked waits until its tile is marked; a mark of one pixel
     // marks its whole tile, and the marks are cleared by the look.
     screen[30 * w + 70] = 3;
