@@ -636,15 +636,14 @@ inline bool Near(int v) {
     return v > -kNear && v < kNear;
 }
 
-// The rows of a copy from src (shifted by shiftX, shiftY) into the part of `whole` inside the
-// clip rectangle c (all in destination surface coordinates).
 // Asks for the cache lines of a short row of pixels ahead of their use.
 inline void PrefetchRow(const uint32_t* row, int n) {
     __builtin_prefetch(row, 1);
     __builtin_prefetch(row + n - 1, 1);
 }
 
-// Into a screen with exactChanges, each row is compared first and written only when it differs,
+// The rows of a copy from src (shifted by shiftX, shiftY) into the part of `whole` inside the
+// clip rectangle c (all in destination surface coordinates). Into a screen with exactChanges, each row is compared first and written only when it differs,
 // and what changed is marked on the screen as changed for certain; into any other screen the
 // copy is marked as possibly changed.
 inline void CopySmallRect(const Surface& dest, const Surface& src, IRect whole, const IRect& c,
@@ -699,9 +698,9 @@ int SmallSourceCopy(HDC destHandle, int x, int y, int w, int h, HDC srcHandle, i
 
 namespace {
 
-// Fills the part of r (surface coordinates) inside c with the colour.
-// With a screen, marked as the small copy is (with exactChanges: rows compared first, written
-// and marked only when they differ).
+// Fills the part of r (surface coordinates) inside c with the colour. With a screen, marked as
+// the small copy is (with exactChanges: rows compared first, written and marked only when they
+// differ).
 inline void FillSmallRect(const Surface& dest, const int64_t r[4], const IRect& c,
                           const uint32_t* row, uint32_t colour, PixelBuffer* screen = nullptr) {
     const int x0 = int(std::max<int64_t>(r[0], c.left)), x1 = int(std::min<int64_t>(r[2], c.right));
