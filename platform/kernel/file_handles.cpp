@@ -22,6 +22,22 @@ class OpenFile : public KernelObject {
     bool canRead, canWrite;
 };
 
+// The open file behind a handle for a plain read or write of `size` bytes at `data`, or null
+// with the last error set (a bad handle, an overlapped call, no buffer, or a file not opened
+// for that access).
+OpenFile* UsableFile(HANDLE file, const void* data, DWORD size, LPVOID overlapped, bool writing) {
+    auto* open = static_cast<OpenFile*>(FindKernelObject(file, KernelObject::Kind::File));
+    if (!open || overlapped || (!data && size)) {
+        SetLastError(open ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (!(writing ? open->canWrite : open->canRead)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return open;
+}
+
 DWORD ErrorOf(int error) {
     switch (error) {
         case ENOENT:
@@ -87,8 +103,7 @@ HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD shareMode,
         SetLastError(errno == ELOOP ? ERROR_ACCESS_DENIED : ErrorOf(errno));
         return INVALID_HANDLE_VALUE;
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    if (!IsOwnRegularFile(fd)) {
         close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
@@ -111,15 +126,8 @@ HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD shareMode,
 
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPVOID overlapped) {
     if (written) *written = 0;
-    auto* open = static_cast<OpenFile*>(FindKernelObject(file, KernelObject::Kind::File));
-    if (!open || overlapped || (!data && size)) {
-        SetLastError(open ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    if (!open->canWrite) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
+    OpenFile* open = UsableFile(file, data, size, overlapped, true);
+    if (!open) return FALSE;
     const char* bytes = static_cast<const char*>(data);
     DWORD done = 0;
     while (done < size) {
@@ -138,15 +146,8 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LP
 
 BOOL WINAPI ReadFile(HANDLE file, LPVOID data, DWORD size, LPDWORD read, LPVOID overlapped) {
     if (read) *read = 0;
-    auto* open = static_cast<OpenFile*>(FindKernelObject(file, KernelObject::Kind::File));
-    if (!open || overlapped || (!data && size)) {
-        SetLastError(open ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    if (!open->canRead) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
+    OpenFile* open = UsableFile(file, data, size, overlapped, false);
+    if (!open) return FALSE;
     DWORD done = 0;
     while (done < size) {
         ssize_t n = ::read(open->fd, static_cast<char*>(data) + done, size - done);

@@ -24,6 +24,11 @@ std::string RuntimeFolder();
 // Checks that `folder` is a real folder owned by the user and not writable by group or others.
 bool IsPrivateFolder(const std::string& folder);
 
+// Checks that an open file is a regular file owned by the user (what a path opened without
+// following links must be before its bytes are trusted); its size goes to *size when asked,
+// and with `private_`, group or others must not be able to write it either.
+bool IsOwnRegularFile(int fd, long long* size = nullptr, bool private_ = false);
+
 // The Windows folder: WINDIR from the host environment if set, else ConfigFolder().
 std::string WindowsFolder();
 // The temporary folder: TEMP from the host environment if set, else RuntimeFolder().

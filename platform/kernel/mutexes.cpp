@@ -3,7 +3,6 @@
 // inherited by started programs, and goes when the process ends however it ends.
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,8 +61,7 @@ HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LP
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    if (!IsOwnRegularFile(fd)) {
         close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;

@@ -177,6 +177,14 @@ bool IsPrivateFolder(const std::string& folder) {
     return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+bool IsOwnRegularFile(int fd, long long* size, bool private_) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) return false;
+    if (private_ && (st.st_mode & (S_IWGRP | S_IWOTH))) return false;
+    if (size) *size = static_cast<long long>(st.st_size);
+    return true;
+}
+
 std::string ConfigFolder() {
     std::string base = EnvOrEmpty("XDG_CONFIG_HOME");
     if (base.empty() || base[0] != '/') {

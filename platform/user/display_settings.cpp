@@ -8,7 +8,6 @@
 // the display removes the file.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,10 +58,9 @@ bool ReadSharedMode(DisplayMode* out) {
     if (path.empty()) return false;
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
-    struct stat st;
     char text[128] = {};
-    bool usable = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-                  (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && st.st_size < 128;
+    long long size = 0;
+    const bool usable = IsOwnRegularFile(fd, &size, true) && size < 128;
     ssize_t got = usable ? read(fd, text, sizeof text - 1) : -1;
     close(fd);
     if (got <= 0) return false;

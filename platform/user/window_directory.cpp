@@ -37,9 +37,7 @@ std::string DirectoryFolder() {
     if (runtime.empty()) return {};
     const std::string folder = runtime + "/windows";
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
-    struct stat st;
-    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
-        return {};
+    if (!IsPrivateFolder(folder)) return {};
     return folder;
 }
 
@@ -126,9 +124,8 @@ bool OtherProcessHasTopLevel(const char* className, const char* title) {
         const std::string path = folder + "/" + name;
         const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) continue;
-        struct stat st;
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
-            st.st_size > 4096) {
+        long long size = 0;
+        if (!IsOwnRegularFile(fd, &size) || size > 4096) {
             close(fd);
             continue;
         }

@@ -188,16 +188,6 @@ uint64_t FinishLanes(const uint64_t* lanes) {
 
 }  // namespace
 
-uint64_t ChangeTracker::TileHash(const uint32_t* screen, int column, int row) const {
-    const int left = column * kTileWidth, right = std::min(width_, left + kTileWidth);
-    const int top = row * kTileHeight, bottom = std::min(height_, top + kTileHeight);
-    uint64_t lanes[4];
-    StartLanes(lanes);
-    for (int y = top; y < bottom; ++y)
-        AddToLanes(lanes, screen + static_cast<size_t>(y) * width_ + left, right - left);
-    return FinishLanes(lanes);
-}
-
 void ChangeTracker::BandHashes(const uint32_t* screen, int row, const uint8_t* marks) {
     // Row by row across the band, so the screen is read in the order it lies in memory.
     const int top = row * kTileHeight, bottom = std::min(height_, top + kTileHeight);
@@ -240,10 +230,12 @@ std::vector<RECT> ChangeTracker::Take(const uint32_t* screen, int width, int hei
         columns_ = (width + kTileWidth - 1) / kTileWidth;
         rows_ = (height + kTileHeight - 1) / kTileHeight;
         hashes_.assign(static_cast<size_t>(columns_) * rows_, 0);
-        for (int row = 0; row < rows_; ++row)
-            for (int column = 0; column < columns_; ++column)
-                hashes_[static_cast<size_t>(row) * columns_ + column] =
-                    TileHash(screen, column, row);
+        const std::vector<uint8_t> every(static_cast<size_t>(columns_), ScreenDamage::kMaybe);
+        for (int row = 0; row < rows_; ++row) {
+            BandHashes(screen, row, every.data());
+            std::copy(bandHashes_.begin(), bandHashes_.end(),
+                      hashes_.begin() + static_cast<ptrdiff_t>(row) * columns_);
+        }
         damage.Clear();
         changes.push_back(RECT{0, 0, width, height});
         return changes;

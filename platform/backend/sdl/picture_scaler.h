@@ -74,7 +74,6 @@ class ChangeTracker {
     std::vector<RECT> Take(const uint32_t* screen, int width, int height, ScreenDamage& damage);
 
   private:
-    uint64_t TileHash(const uint32_t* screen, int column, int row) const;
     // The hashes of the marked tiles of one band of tiles, into bandHashes_[column].
     void BandHashes(const uint32_t* screen, int row, const uint8_t* marks);
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/temp_folder.h"
+#include "support/runtime_folder.h"
 #include "user/device.h"
 
 namespace {
@@ -55,15 +55,10 @@ DEVMODEA Current() {
 class DisplayModes : public ::testing::Test {
   protected:
     void SetUp() override {
-        runtime_ = folder_.path() / "runtime";
-        fs::create_directories(runtime_);
-        chmod(runtime_.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
         StartProgram();
     }
     void TearDown() override {
         hl::Stop();
-        unsetenv("XDG_RUNTIME_DIR");
     }
     // What a program started now finds: a monitor of 1024 x 768 and the shared mode, if any.
     static void StartProgram() {
@@ -77,8 +72,8 @@ class DisplayModes : public ::testing::Test {
         chmod(ModeFile().c_str(), mode);
     }
 
-    test_support::TempFolder folder_{"display-modes"};
-    fs::path runtime_;
+    test_support::PrivateRuntimeFolder runtimeFolder_{"display-modes"};
+    const fs::path& runtime_ = runtimeFolder_.path();
 };
 
 TEST_F(DisplayModes, TheMonitorsModeAndTheModesItOffers) {
@@ -203,8 +198,8 @@ TEST_F(DisplayModes, ASharedModeCountsOnlyWhenItIsSoundAndInForce) {
     }
     // A link in its place is not followed.
     fs::remove(ModeFile());
-    std::ofstream(folder_.path() / "elsewhere") << "800 600 16 0\n";
-    fs::create_symlink(folder_.path() / "elsewhere", ModeFile());
+    std::ofstream(runtimeFolder_.outside() / "elsewhere") << "800 600 16 0\n";
+    fs::create_symlink(runtimeFolder_.outside() / "elsewhere", ModeFile());
     StartProgram();
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
 }

@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "backend/headless/headless_device.h"
-#include "support/temp_folder.h"
+#include "support/runtime_folder.h"
 #include "user/device.h"
 
 namespace {
@@ -33,10 +33,6 @@ class SharedScreen : public platform::HeadlessDevice {
 class WindowDirectory : public ::testing::Test {
   protected:
     void SetUp() override {
-        runtime_ = folder_.path() / "runtime";
-        fs::create_directories(runtime_);
-        chmod(runtime_.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
         hl::Start({});
         WNDCLASSA wc{};
         wc.lpfnWndProc = DefWindowProcA;
@@ -46,7 +42,6 @@ class WindowDirectory : public ::testing::Test {
     void TearDown() override {
         if (shared_) platform::SetCurrentDevice(previous_);
         hl::Stop();
-        unsetenv("XDG_RUNTIME_DIR");
     }
     void UseSharedScreen() {
         previous_ = &platform::CurrentDevice();
@@ -80,8 +75,8 @@ class WindowDirectory : public ::testing::Test {
         return fd;
     }
 
-    test_support::TempFolder folder_{"window-directory"};
-    fs::path runtime_;
+    test_support::PrivateRuntimeFolder runtimeFolder_{"window-directory"};
+    const fs::path& runtime_ = runtimeFolder_.path();
     SharedScreen screen_;
     platform::Device* previous_ = nullptr;
     bool shared_ = false;
