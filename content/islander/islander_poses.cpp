@@ -59,7 +59,7 @@ struct Frame {
     }
 };
 
-Vec3 FacingOf(int heading) {
+Vec3 FacingOf(double heading) {
     const double angle = (-90.0 - 45.0 * heading) * kPi / 180.0;
     return {std::cos(angle), std::sin(angle), 0};
 }
@@ -124,21 +124,11 @@ Vec3 Knee(Vec3 hip, Vec3* ankle, Vec3 forward) {
     return hip + along * toKnee + bend * out;
 }
 
-// What a pose asks of the skeleton, in the character's frame.
-struct Skeleton {
-    double hipHeight = 24.6;
-    double lean = 0;               // forward tilt of the body, radians
-    double footAlong[2] = {0, 0};  // left, right: forward position of each ankle
-    double footLift[2] = {0, 0};
-    double footSide[2] = {-3.4, 3.4};
-    double armSwing[2] = {0, 0};  // forward, radians
-    double armSpread[2] = {0.12, 0.12};
-    double elbowBend[2] = {0.25, 0.25};
-    bool sitting = false;
-};
+}  // namespace
 
-Skeleton Pose(const SpritePose& pose, double stepLength) {
-    Skeleton skeleton;
+BodyPose BodyOfSprite(const SpritePose& pose, double stepLength) {
+    BodyPose skeleton;
+    skeleton.facing = pose.heading;
     switch (pose.stance) {
         case Stance::kStanding:
             break;
@@ -209,7 +199,9 @@ Skeleton Pose(const SpritePose& pose, double stepLength) {
     return skeleton;
 }
 
-void AddLeg(Figure& figure, const Frame& frame, const Skeleton& skeleton, int side, Vec3 hip) {
+namespace {
+
+void AddLeg(Figure& figure, const Frame& frame, const BodyPose& skeleton, int side, Vec3 hip) {
     const int group = side == 0 ? kLeftLeg : kRightLeg;
     Vec3 ankle = frame(skeleton.footAlong[side], skeleton.footSide[side],
                        kAnkleHeight + skeleton.footLift[side]);
@@ -225,8 +217,8 @@ void AddLeg(Figure& figure, const Frame& frame, const Skeleton& skeleton, int si
     figure.parts.push_back(Limb(heel, toes, 1.8, kSkin, group));
 }
 
-void AddArm(Figure& figure, const Frame& frame, const Skeleton& skeleton, int side, Vec3 shoulder,
-            const Vec3& bodyForward) {
+void AddArm(Figure& figure, const Frame& frame, const BodyPose& skeleton, int side, Vec3 shoulder,
+            const Vec3& bodyForward, Joints* joints) {
     const int group = side == 0 ? kLeftArm : kRightArm;
     const double outward = side == 0 ? -1.0 : 1.0;
     const double swing = skeleton.armSwing[side];
@@ -238,6 +230,10 @@ void AddArm(Figure& figure, const Frame& frame, const Skeleton& skeleton, int si
     };
     const Vec3 elbow = shoulder + direction(swing) * kUpperArm;
     const Vec3 hand = elbow + direction(swing + skeleton.elbowBend[side]) * kForearm;
+    if (joints) {
+        joints->hand[side] = hand;
+        joints->elbow[side] = elbow;
+    }
     // A short sleeve torn off above the elbow.
     Part sleeve = Limb(shoulder, shoulder + (elbow - shoulder) * 0.5, 3.3, kShirt, group);
     const Vec3 top = shoulder;
@@ -333,10 +329,13 @@ puppet::Camera IslanderCamera() {
 }
 
 Figure BuildIslander(const SpritePose& pose, double stepLength) {
+    return BuildIslanderFigure(BodyOfSprite(pose, stepLength));
+}
+
+Figure BuildIslanderFigure(const BodyPose& skeleton, Joints* joints) {
     Figure figure;
-    const Skeleton skeleton = Pose(pose, stepLength);
     Frame frame;
-    frame.forward = FacingOf(pose.heading);
+    frame.forward = FacingOf(skeleton.facing);
     frame.right = {frame.forward.y, -frame.forward.x, 0};
     frame.origin = {0, 0, 0};
 
@@ -405,8 +404,8 @@ Figure BuildIslander(const SpritePose& pose, double stepLength) {
     figure.parts.push_back(Limb(onBody(-0.3, -kShoulderWidth + 2.5, kPelvisToShoulder - 0.8),
                                 onBody(-0.3, kShoulderWidth - 2.5, kPelvisToShoulder - 0.8), 3.4,
                                 kShirt, kBodyGroup));
-    AddArm(figure, frame, skeleton, 0, leftShoulder, bodyForward);
-    AddArm(figure, frame, skeleton, 1, rightShoulder, bodyForward);
+    AddArm(figure, frame, skeleton, 0, leftShoulder, bodyForward, joints);
+    AddArm(figure, frame, skeleton, 1, rightShoulder, bodyForward, joints);
 
     // Neck and head.
     const Vec3 neckTop = onBody(0.6, 0, kPelvisToShoulder + 3.0);
@@ -414,30 +413,81 @@ Figure BuildIslander(const SpritePose& pose, double stepLength) {
         Limb(onBody(0, 0, kPelvisToShoulder - 1.0), neckTop, 2.4, kSkin, kHeadGroup));
     const Vec3 head = neckTop + bodyUp * (kHeadRadius - 0.6) + bodyForward * 0.6;
     figure.parts.push_back(Ball(head, kHeadRadius, kSkin, kHeadGroup));
-    // Grey hair at the back of the head and over the ears.
-    figure.parts.push_back(Blob(frame, head + bodyForward * -2.4 + Vec3{0, 0, 0.6}, {5.4, 7.2, 5.4},
-                                kHair, kHeadGroup));
-    figure.parts.push_back(Ball(head + bodyForward * 6.9 + Vec3{0, 0, -0.4}, 1.7, kSkin,
+    // The head turns on the neck and nods: the face's own frame.
+    Frame face = frame;
+    {
+        const double c = std::cos(skeleton.headTurn), s = std::sin(skeleton.headTurn);
+        const Vec3 turned = frame.forward * c + frame.right * s;
+        face.right = {turned.y, -turned.x, 0};
+        face.forward = puppet::Normalized(turned * std::cos(skeleton.headNod) +
+                                          Vec3{0, 0, -std::sin(skeleton.headNod)});
+    }
+    const Vec3 faceUp = puppet::Normalized(puppet::Cross(face.right, face.forward));
+    // Grey hair at the back of the head and over the ears, combed into strands that read from
+    // behind, with a ragged edge at the nape.
+    {
+        Part hair = Blob(face, head + face.forward * -2.4 + faceUp * 0.6, {5.4, 7.2, 5.4}, kHair,
+                         kHeadGroup);
+        hair.axes[2] = faceUp;
+        const Vec3 centre = head, forward = face.forward, right = face.right, up = faceUp;
+        hair.paint = [centre, forward, right, up](const puppet::Hit& hit) -> const Material* {
+            static constexpr Material kStrand = {content::kSilver, content::kGrey, content::kGrey};
+            const Vec3 offset = hit.point - centre;
+            const double angle =
+                std::atan2(puppet::Dot(offset, right), -puppet::Dot(offset, forward));
+            const double height = puppet::Dot(offset, up);
+            if (height < -1.8 - 1.6 * Ragged(angle, 9)) return nullptr;
+            return static_cast<int>(std::floor(angle * 3.2 + 30)) % 3 == 0 ? &kHair : &kStrand;
+        };
+        figure.parts.push_back(hair);
+    }
+    // Ears at the sides of the head, just in front of the hair.
+    for (double side : {-1.0, 1.0}) {
+        Part ear = Blob(face, head + face.right * (side * 7.0) + face.forward * 0.3 + faceUp * -0.4,
+                        {1.5, 1.4, 2.3}, kSkin, kHeadGroup);
+        ear.axes[2] = faceUp;
+        ear.lineDepth = 0.8;
+        figure.parts.push_back(ear);
+    }
+    figure.parts.push_back(Ball(head + face.forward * 6.9 + faceUp * -0.4, 1.7, kSkin,
                                 kHeadGroup));  // nose
     // A white beard from ear to ear over the chin and jaw, below his nose, lined against the shirt.
-    Part beard = Blob(frame, head + bodyForward * 3.9 + Vec3{0, 0, -5.0}, {3.8, 5.4, 3.8}, kBeard,
+    Part beard = Blob(face, head + face.forward * 3.9 + faceUp * -5.0, {3.8, 5.4, 3.8}, kBeard,
                       kHeadGroup);
+    beard.axes[2] = faceUp;
     beard.lineDepth = 0.8;
     figure.parts.push_back(beard);
-    for (double side : {-2.6, 2.6})
-        figure.marks.push_back(
-            {head + bodyForward * 6.4 + frame.right * side + Vec3{0, 0, 1.4}, content::kBlack});
+    if (!skeleton.eyesClosed) {
+        for (double side : {-2.6, 2.6})
+            figure.marks.push_back(
+                {head + face.forward * 6.4 + face.right * side + faceUp * 1.4, content::kBlack});
+    }
+    if (skeleton.mouthOpen) {
+        // A dark mouth opening in the beard below the nose.
+        Part mouth = Blob(face, head + face.forward * 6.3 + faceUp * -3.3, {1.2, 1.8, 1.5},
+                          Material{content::kMaroon, content::kMaroon, content::kMaroon},
+                          kHeadGroup);
+        mouth.axes[2] = faceUp;
+        figure.parts.push_back(mouth);
+    }
+    if (joints) {
+        joints->head = head;
+        joints->forward = frame.forward;
+        joints->right = frame.right;
+    }
+    if (!skeleton.hat) return figure;
 
     // The battered straw hat: a crown dented at one side, a band, and a wide brim tilted down at
     // the front with a piece torn out of it.
-    const Vec3 hatBase = head + Vec3{0, 0, 5.0};
-    Part brim = Blob(frame, hatBase, {10.8, 10.8, 1.1}, kHat, kHatGroup);
+    const Vec3 hatBase = head + faceUp * 5.0;
+    Part brim = Blob(face, hatBase, {10.8, 10.8, 1.1}, kHat, kHatGroup);
     {
-        const Vec3 tiltForward = puppet::Normalized(frame.forward + Vec3{0, 0, -0.12});
-        const Vec3 tiltUp = puppet::Normalized(puppet::Cross(tiltForward, frame.right) * -1.0);
+        const Vec3 tiltForward = puppet::Normalized(face.forward + faceUp * -0.12);
+        const Vec3 tiltUp = puppet::Normalized(puppet::Cross(tiltForward, face.right) * -1.0);
         brim.axes[0] = tiltForward;
+        brim.axes[1] = face.right;
         brim.axes[2] = tiltUp;
-        const Vec3 centre = hatBase, right = frame.right, forward = tiltForward;
+        const Vec3 centre = hatBase, right = face.right, forward = tiltForward;
         brim.paint = [centre, right, forward](const puppet::Hit& hit) -> const Material* {
             const Vec3 offset = hit.point - centre;
             const double across = puppet::Dot(offset, right);
@@ -451,20 +501,23 @@ Figure BuildIslander(const SpritePose& pose, double stepLength) {
         };
     }
     figure.parts.push_back(brim);
-    figure.parts.push_back(
-        Blob(frame, hatBase + Vec3{0, 0, 1.0}, {6.1, 6.3, 1.4}, kHatBand, kHatGroup));
-    Part crown = Blob(frame, hatBase + Vec3{0, 0, 2.6}, {5.8, 6.0, 3.6}, kHat, kHatGroup);
+    Part band = Blob(face, hatBase + faceUp * 1.0, {6.1, 6.3, 1.4}, kHatBand, kHatGroup);
+    band.axes[2] = faceUp;
+    figure.parts.push_back(band);
+    Part crown = Blob(face, hatBase + faceUp * 2.6, {5.8, 6.0, 3.6}, kHat, kHatGroup);
+    crown.axes[2] = faceUp;
     {
-        const Vec3 dent = hatBase + Vec3{0, 0, 6.4} + frame.right * 2.6;
+        const Vec3 dent = hatBase + faceUp * 6.4 + face.right * 2.6;
         crown.paint = [dent](const puppet::Hit& hit) -> const Material* {
             return puppet::Length(hit.point - dent) < 2.4 ? nullptr : &kHat;
         };
     }
     figure.parts.push_back(crown);
     // What shows through the dent: the inside of the crown, in shadow.
-    figure.parts.push_back(Blob(frame, hatBase + Vec3{0, 0, 2.4}, {5.4, 5.6, 3.1},
-                                Material{content::kMaroon, content::kMaroon, content::kMaroon},
-                                kHatGroup));
+    Part inside = Blob(face, hatBase + faceUp * 2.4, {5.4, 5.6, 3.1},
+                       Material{content::kMaroon, content::kMaroon, content::kMaroon}, kHatGroup);
+    inside.axes[2] = faceUp;
+    figure.parts.push_back(inside);
     return figure;
 }
 

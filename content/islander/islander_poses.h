@@ -45,6 +45,44 @@ SpritePose PoseOfSprite(int sprite);
 // (empty for a sprite that is not part of one).
 std::vector<int> CycleOf(int sprite);
 
+// Every joint of a pose, in his own frame (forward, his right, up; the origin on the ground under
+// his hips). The walking sheet's stances are particular settings of it; the scenes pose him freely.
+// Arm angles: swing 0 hangs the arm down, pi/2 holds it straight forward, pi straight up; spread
+// lifts it out to his side; elbow bend folds the forearm forward and up from the upper arm.
+struct BodyPose {
+    double facing = kSouth;  // heading in eighths of a turn, fractions allowed
+    double hipHeight = 24.6;
+    double lean = 0;  // forward tilt of the body from the hips, radians; below 0 leans back
+    double footAlong[2] = {0, 0};  // left, right: forward position of each ankle
+    double footLift[2] = {0, 0};
+    double footSide[2] = {-3.4, 3.4};
+    double armSwing[2] = {0, 0};
+    double armSpread[2] = {0.12, 0.12};
+    double elbowBend[2] = {0.25, 0.25};
+    double headTurn = 0;  // toward his right, radians
+    double headNod = 0;   // chin down, radians; below 0 looks up
+    bool sitting = false;  // on the sand, knees up, feet at footAlong
+    bool eyesClosed = false;
+    bool mouthOpen = false;
+    bool hat = true;
+};
+
+// Where the pose put his joints, in world coordinates before any placement of the figure: for
+// the props he holds and the things he touches.
+struct Joints {
+    puppet::Vec3 hand[2];
+    puppet::Vec3 elbow[2];
+    puppet::Vec3 head;
+    puppet::Vec3 forward;  // his facing, and his right, on the ground
+    puppet::Vec3 right;
+};
+
+// The pose of a sprite of the walking sheet.
+BodyPose BodyOfSprite(const SpritePose& pose, double stepLength);
+
+// The puppet in any pose.
+puppet::Figure BuildIslanderFigure(const BodyPose& pose, Joints* joints = nullptr);
+
 // The view every picture of him is drawn with.
 puppet::Camera IslanderCamera();
 

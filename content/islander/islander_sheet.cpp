@@ -175,4 +175,27 @@ IslanderSheet BuildIslanderSheet() {
     return sheet;
 }
 
+archive_tools::IndexedPicture RenderPosed(const puppet::Figure& figure, int width, int height,
+                                          int anchorX, int feetRow, bool* cut) {
+    const puppet::Camera camera = IslanderCamera();
+    // How far below the ground point's row his standing feet come out (the soles and their
+    // outline), measured once on the standing pose, so every pose shares the standing frames'
+    // ground.
+    static const int kFeetBelowOrigin = [&camera] {
+        const puppet::Rendered standing =
+            puppet::RenderFigure(BuildIslanderFigure(BodyPose{}), camera, content::kBlack);
+        return standing.groundRow - standing.originRow;
+    }();
+    const puppet::Rendered rendered = puppet::RenderFigure(figure, camera, content::kBlack);
+    archive_tools::IndexedPicture picture(width, height);
+    const int left = anchorX - rendered.anchorColumn;
+    const int top = feetRow - kFeetBelowOrigin - rendered.originRow;
+    content::Stamp(picture, rendered.picture, left, top);
+    if (cut) {
+        *cut = left < 0 || top < 0 || left + rendered.picture.width > width ||
+               top + rendered.picture.height > height;
+    }
+    return picture;
+}
+
 }  // namespace islander

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/islander/puppet.h"
 #include "tools/archive_tools/picture_members.h"
 
 namespace islander {
@@ -20,5 +21,13 @@ struct IslanderSheet {
 };
 
 IslanderSheet BuildIslanderSheet();
+
+// A figure of the puppet drawn for a scene's own sheet: a picture of width x height (width a
+// multiple of 8) in which the ground point under his hips falls on the column boundary anchorX
+// and his feet stand on row feetRow, exactly as the walking sheet's standing frames stand on
+// theirs; the same holds in poses that sit or lie, whose ground point is where he would stand.
+// What falls outside the picture is cut off, and *cut (when given) says whether anything was.
+archive_tools::IndexedPicture RenderPosed(const puppet::Figure& figure, int width, int height,
+                                          int anchorX, int feetRow, bool* cut = nullptr);
 
 }  // namespace islander

@@ -24,6 +24,26 @@ Vec3 Normalized(Vec3 a) {
 
 namespace {
 
+// Rodrigues' rotation of v about the unit axis k by angle.
+Vec3 Rotate(Vec3 v, Vec3 k, double angle) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    return v * c + Cross(k, v) * s + k * (Dot(k, v) * (1 - c));
+}
+
+}  // namespace
+
+Vec3 Placement::Turn(Vec3 direction) const {
+    return angle == 0 ? direction : Rotate(direction, Normalized(axis), angle);
+}
+Vec3 Placement::Unturn(Vec3 direction) const {
+    return angle == 0 ? direction : Rotate(direction, Normalized(axis), -angle);
+}
+Vec3 Placement::Apply(Vec3 point) const {
+    return Turn(point - pivot) + pivot + shift;
+}
+
+namespace {
+
 constexpr double kNoHit = std::numeric_limits<double>::infinity();
 
 // The nearest crossing of a ray (origin, unit direction) with a part, or kNoHit.
@@ -106,6 +126,7 @@ Rendered RenderFigure(const Figure& figure, const Camera& camera, uint8_t outlin
         Vec3 centre;
         double radius;
         Bounds(part, &centre, &radius);
+        centre = figure.placement.Apply(centre);
         const double s = camera.scale;
         left = std::min(left, (Dot(centre, right) - radius) * s);
         rightmost = std::max(rightmost, (Dot(centre, right) + radius) * s);
@@ -126,18 +147,24 @@ Rendered RenderFigure(const Figure& figure, const Camera& camera, uint8_t outlin
         for (int column = 0; column < width; column++) {
             const double u = u0 + column + 0.5;
             const double w = w0 - row - 0.5;
-            const Vec3 origin = (right * u + up * w) * (1.0 / camera.scale) - forward * 1000.0;
+            const Vec3 worldOrigin =
+                (right * u + up * w) * (1.0 / camera.scale) - forward * 1000.0;
+            // The ray in the figure's own coordinates, where its parts were built.
+            const Placement& place = figure.placement;
+            const Vec3 origin = place.Unturn(worldOrigin - place.pivot - place.shift) + place.pivot;
+            const Vec3 direction = place.Unturn(forward);
             double nearest = kNoHit;
             const Material* material = nullptr;
             Hit best;
             const Part* bestPart = nullptr;
             for (const Part& part : figure.parts) {
                 Vec3 normal;
-                const double t = Intersect(part, origin, forward, &normal);
+                const double t = Intersect(part, origin, direction, &normal);
                 if (t >= nearest) continue;
+                if (figure.cutBelow && (worldOrigin + forward * t).z < figure.cutHeight) continue;
                 Hit hit;
                 hit.distance = t;
-                hit.point = origin + forward * t;
+                hit.point = origin + direction * t;
                 hit.normal = normal;
                 const Material* paint = part.paint ? part.paint(hit) : &part.material;
                 if (!paint) continue;
@@ -147,7 +174,7 @@ Rendered RenderFigure(const Figure& figure, const Camera& camera, uint8_t outlin
                 bestPart = &part;
             }
             if (!material) continue;
-            const double light = Dot(best.normal, camera.light);
+            const double light = Dot(place.Turn(best.normal), camera.light);
             const uint8_t tone = light >= camera.litFrom   ? material->lit
                                  : light >= camera.midFrom ? material->mid
                                                            : material->dark;
@@ -178,7 +205,9 @@ Rendered RenderFigure(const Figure& figure, const Camera& camera, uint8_t outlin
         }
     }
     picture = lined;
-    for (const Figure::Mark& mark : figure.marks) {
+    for (const Figure::Mark& placedMark : figure.marks) {
+        Figure::Mark mark = placedMark;
+        mark.point = figure.placement.Apply(mark.point);
         const int column = static_cast<int>(std::floor(Dot(mark.point, right) * camera.scale - u0));
         const int row = static_cast<int>(std::floor(w0 - Dot(mark.point, up) * camera.scale));
         if (column < 0 || row < 0 || column >= width || row >= height) continue;
@@ -207,6 +236,7 @@ Rendered RenderFigure(const Figure& figure, const Camera& camera, uint8_t outlin
             out.picture.at(column - minX, row - minY) = picture.at(column, row);
     out.anchorColumn = -u0 - minX;
     out.groundRow = maxY - minY;
+    out.originRow = w0 - minY;
     return out;
 }
 

@@ -72,8 +72,26 @@ struct Part {
     double lineDepth = 0;
 };
 
+// A whole figure turned about an axis through a pivot and then moved: how a puppet built
+// upright lies down, leans into a push-up or floats in the water, without its parts (and their
+// paint, which works in the figure's own coordinates) knowing.
+struct Placement {
+    Vec3 pivot;
+    Vec3 axis = {1, 0, 0};
+    double angle = 0;  // radians, right-handed about axis
+    Vec3 shift;
+    Vec3 Apply(Vec3 point) const;
+    Vec3 Turn(Vec3 direction) const;
+    Vec3 Unturn(Vec3 direction) const;
+};
+
 struct Figure {
     std::vector<Part> parts;
+    Placement placement;
+    // Nothing below this height (world z after the placement) is drawn: the water's surface for
+    // a figure that swims or wades. Off when not set.
+    bool cutBelow = false;
+    double cutHeight = 0;
     // Single points drawn as one pixel of a colour when the point is not hidden (eyes).
     struct Mark {
         Vec3 point;
@@ -102,6 +120,9 @@ struct Rendered {
     IndexedPicture picture;
     int anchorColumn = 0;
     int groundRow = 0;
+    // The row just below the world origin (the ground point under him, whatever the pose): the
+    // row the figure would stand on were it upright. Lets poses that lie or sit keep their place.
+    int originRow = 0;
 };
 
 Rendered RenderFigure(const Figure& figure, const Camera& camera, uint8_t outlineColor);
