@@ -1,5 +1,5 @@
 // Writes the pack's full-screen pictures, 640 x 480, packed with method 2: "INTRO.SCR", the three
-// daytime seas "OCEAN00.SCR" (clear), "OCEAN01.SCR" (hazy), "OCEAN02.SCR" (evening) and
+// daytime seas "OCEAN00.SCR" (clear), "OCEAN01.SCR" (hazy), "OCEAN02.SCR" (breezy) and
 // "NIGHT.SCR".
 //   make_screens MEMBERS_FOLDER
 #include <cstdio>
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     const bool written = WriteScreen(folder, "INTRO.SCR", screens::TitleScreen()) &&
                          WriteScreen(folder, "OCEAN00.SCR", screens::SeaScreen(SeaMood::Clear)) &&
                          WriteScreen(folder, "OCEAN01.SCR", screens::SeaScreen(SeaMood::Hazy)) &&
-                         WriteScreen(folder, "OCEAN02.SCR", screens::SeaScreen(SeaMood::Evening)) &&
+                         WriteScreen(folder, "OCEAN02.SCR", screens::SeaScreen(SeaMood::Breezy)) &&
                          WriteScreen(folder, "NIGHT.SCR", screens::NightScreen());
     return written ? 0 : 1;
 }

@@ -8,7 +8,7 @@ namespace screens {
 // Row of the horizon on the sea screens: the sky above, the sea from here down.
 constexpr int kHorizon = 210;
 
-enum class SeaMood { Clear, Hazy, Evening };
+enum class SeaMood { Clear, Hazy, Breezy };
 
 IndexedPicture SeaScreen(SeaMood mood);  // "OCEAN00.SCR" to "OCEAN02.SCR"
 IndexedPicture NightScreen();            // "NIGHT.SCR"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "content/common/canvas.h"
 
@@ -98,6 +99,75 @@ void PaintWaveLines(IndexedPicture& picture, int horizon, const WaveStyle& style
             x += length + random.Between(gap, gap * 3);
         }
         y += 4 + static_cast<int>(near * 10) + random.Below(2);
+    }
+}
+
+void PaintWhitecaps(IndexedPicture& picture, int horizon, int count, uint8_t cap, uint8_t foam,
+                    uint32_t seed) {
+    SeededRandom random(seed);
+    auto put = [&](int x, int y, uint8_t color) {
+        if (x >= 0 && x < picture.width && y > horizon && y < picture.height)
+            picture.at(x, y) = color;
+    };
+    for (int k = 0; k < count; k++) {
+        const int y = horizon + 4 + random.Below(picture.height - horizon - 6);
+        const double near = static_cast<double>(y - horizon) / (picture.height - horizon);
+        const int length =
+            2 + static_cast<int>(near * 12) + random.Below(2 + static_cast<int>(near * 6));
+        const int x = random.Below(picture.width + length) - length;
+        // The crest in foam colour, breaking white over its front part, with a peak of white
+        // above: a cap leaning one way reads as a wave, a symmetric blob as a fleck.
+        const int front = length / 5, white = std::max(1, length / 2);
+        for (int i = 0; i < length; i++)
+            put(x + i, y, i >= front && i < front + white ? cap : foam);
+        if (length >= 5)
+            for (int i = front + 1; i < front + 1 + std::max(1, white / 2); i++)
+                put(x + i, y - 1, cap);
+        // Near ones leave flecks of spray behind them.
+        if (near > 0.4)
+            for (int i = front + white; i < length + 2; i += 2) put(x + i, y + 1, cap);
+    }
+}
+
+void PaintCumulus(IndexedPicture& picture, double left, double width, int base, double height,
+                  uint8_t light, uint8_t shade, uint32_t seed) {
+    SeededRandom random(seed);
+    struct Puff {
+        double x, y, r;
+    };
+    // Puffs side by side, overlapping, the tallest toward the middle and the edges low; the
+    // heights vary so that the top is a row of domes rather than a flat loaf.
+    const int count = std::max(3, static_cast<int>(width / 20));
+    const double spacing = width / count;
+    std::vector<Puff> puffs;
+    for (int i = 0; i < count; i++) {
+        const double t = (i + 0.5) / count;
+        const double bump = std::sin(3.14159265358979 * t);
+        const double rise = height * (0.25 + 0.75 * bump * (0.6 + 0.4 * random.Below(101) / 100.0));
+        const double r = std::max(spacing * 0.75, rise * 0.6);
+        const double x = left + t * width + (random.Below(101) / 100.0 - 0.5) * spacing * 0.4;
+        puffs.push_back({x, base - rise + r, r});
+    }
+    auto inside = [&](double x, double y) {
+        if (y >= base) return false;
+        for (const Puff& p : puffs) {
+            const double dx = x + 0.5 - p.x, dy = y + 0.5 - p.y;
+            if (dx * dx + dy * dy <= p.r * p.r) return true;
+        }
+        return false;
+    };
+    // Shade along the flat base and down the left side of each dome, away from the sun, which
+    // stands on the right of every sky.
+    const int shadeRows = std::max(2, static_cast<int>(height * 0.2));
+    const double rim = std::max(2.0, height * 0.14);
+    const int top = std::max(0, static_cast<int>(base - height * 1.2));
+    for (int y = top; y < base; y++) {
+        for (int x = std::max(0, static_cast<int>(left - spacing));
+             x < std::min(picture.width, static_cast<int>(left + width + spacing)); x++) {
+            if (!inside(x, y)) continue;
+            const bool shaded = y >= base - shadeRows || !inside(x - rim, y + rim * 0.5);
+            picture.at(x, y) = shaded ? shade : light;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // What the pack's full-screen pictures are painted with: vertical gradients that dither between
 // neighbouring colour stops, a seeded random source of our own, discs, and the gentle wave lines
-// of a sea. Everything is a pure function of its arguments, so a screen is the same every build.
+// of a sea, the white caps of a windy one and far-off clouds. Everything is a pure function of its
+// arguments, so a screen is the same every build.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +61,19 @@ struct WaveStyle {
 
 // Draws wave lines over the sea rows horizon + 3 to the bottom of the picture.
 void PaintWaveLines(IndexedPicture& picture, int horizon, const WaveStyle& style);
+
+// The breaking crests of a sea in the wind: `count` small caps breaking white on a crest of foam
+// colour, over the rows horizon + 4 to the bottom, tiny far off and bigger toward the viewer.
+void PaintWhitecaps(IndexedPicture& picture, int horizon, int count, uint8_t cap, uint8_t foam,
+                    uint32_t seed);
+
+// A far-off cumulus: round puffs, highest in the middle, on a flat base at row `base`, spread
+// over columns left to left + width and rising up to `height` rows; the rows near the base and
+// the left side of each dome take the shade colour, as for a sun on the right. No outline: a cloud
+// this far away is soft-edged, and it keeps apart from the outlined clouds that drift across the
+// sky nearer the viewer.
+void PaintCumulus(IndexedPicture& picture, double left, double width, int base, double height,
+                  uint8_t light, uint8_t shade, uint32_t seed);
 
 // A glittering path of short dashes under a light in the sky (the sun's or the moon's track on
 // the water): centred on x, widening toward the viewer.

@@ -2,7 +2,9 @@
 // every day (anywhere from the left edge to the right across the sea), so the sea carries on
 // plainly under every place it can take, and the sun and moon keep to the right of the sky, past
 // the farthest the palm crown reaches.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "content/common/pack_palette.h"
 #include "content/screens/pack_screens.h"
@@ -26,11 +28,31 @@ constexpr bool ClearOfTheIsland(const SkyLight& light) {
 }
 constexpr SkyLight kClearSun = {588, 46, 15, 16};
 constexpr SkyLight kHazySun = {584, 92, 20, 34};
-constexpr SkyLight kEveningSun = {584, 194, 24, 16};
+constexpr SkyLight kBreezySun = {598, 40, 13, 12};
 constexpr SkyLight kMoon = {566, 62, 19, 12};
 static_assert(ClearOfTheIsland(kClearSun) && ClearOfTheIsland(kHazySun) &&
-                  ClearOfTheIsland(kEveningSun) && ClearOfTheIsland(kMoon),
+                  ClearOfTheIsland(kBreezySun) && ClearOfTheIsland(kMoon),
               "the sun and moon keep clear of the palm crown");
+
+// The drifting clouds of the island sheet keep to the rows above 139; the painted ones of the
+// breezy sky stand below that, far off on the horizon, so that the two never overlap.
+constexpr int kDriftingCloudsEnd = 139;
+struct FarCloud {
+    double left, width;
+    int base;
+    double height;
+    uint32_t seed;
+};
+constexpr FarCloud kFarClouds[] = {
+    {14, 118, 204, 36, 0xC10D0001u},  {176, 64, 207, 16, 0xC10D0002u},
+    {292, 150, 202, 50, 0xC10D0003u}, {468, 84, 206, 24, 0xC10D0004u},
+    {572, 56, 208, 12, 0xC10D0005u},
+};
+constexpr bool BelowTheDriftingClouds(const FarCloud& cloud) {
+    return cloud.base - cloud.height * 1.2 >= kDriftingCloudsEnd && cloud.base < kHorizon;
+}
+static_assert(std::all_of(std::begin(kFarClouds), std::end(kFarClouds), BelowTheDriftingClouds),
+              "the painted clouds keep below the drifting ones and above the sea");
 
 struct SeaLook {
     GradientStop sky[5];
@@ -78,22 +100,23 @@ IndexedPicture SeaScreen(SeaMood mood) {
             FillDisc(picture, sun.x, sun.y, sun.radius, kWhite);
             break;
         }
-        case SeaMood::Evening: {
-            // The sun low on the right, the sky going from night blue through red to gold at the
-            // horizon, a dark sea with the sun's track on it.
-            const SeaLook look = {
-                {{0, kNavy}, {70, kMaroon}, {140, kRed}, {198, kYellow}, {209, kYellow}},
-                5,
-                {{kHorizon, kRed}, {218, kMaroon}, {262, kNavy}, {479, kNavy}},
-                4,
-                {kMaroon, kBlack, kRed, 0x5EA0003u}};
+        case SeaMood::Breezy: {
+            // A fresh wind: a deep clean sky with a bank of far-off cumulus along the horizon,
+            // below the rows the drifting clouds keep to, and a darker sea full of white caps.
+            const SeaLook look = {{{0, kBlue}, {96, kBlue}, {200, kAqua}, {209, kAqua}},
+                                  4,
+                                  {{kHorizon, kNavy}, {300, kBlue}, {479, kBlue}},
+                                  3,
+                                  {kAqua, kNavy, kAqua, 0x5EA0003u}};
             PaintSkyAndSea(picture, look);
-            const SkyLight& sun = kEveningSun;
-            DitherHalo(picture, sun.x, sun.y, sun.radius, sun.halo, kYellow, 0, kHorizon);
-            FillDisc(picture, sun.x, sun.y, sun.radius, kYellow, 0, kHorizon);
-            FillDisc(picture, sun.x, sun.y + 2, sun.radius - 9, kWhite, 0, kHorizon);
-            PaintLightTrack(picture, kHorizon, static_cast<int>(sun.x), 16, 56, kYellow, kRed,
-                            0x5EA0013u);
+            for (const FarCloud& cloud : kFarClouds)
+                PaintCumulus(picture, cloud.left, cloud.width, cloud.base, cloud.height, kWhite,
+                             kSilver, cloud.seed);
+            PaintWhitecaps(picture, kHorizon, 220, kWhite, kAqua, 0x5EA0013u);
+            const SkyLight& sun = kBreezySun;
+            DitherHalo(picture, sun.x, sun.y, sun.radius, sun.halo, kWhite, 0, kHorizon);
+            FillDisc(picture, sun.x, sun.y, sun.radius, kYellow);
+            FillDisc(picture, sun.x - 2, sun.y - 2, sun.radius - 5, kWhite);
             break;
         }
     }

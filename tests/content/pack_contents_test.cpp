@@ -1,6 +1,7 @@
 // A mechanical check of the built pack: every resource the engine loads by name is there and
 // loads with the engine's own loaders, every sprite the island's, the raft's, the holiday's and
-// the walk's tables name exists, and every sprite is a whole number of 8-pixel groups wide.
+// the walk's tables name exists, every sprite is a whole number of 8-pixel groups wide, and the
+// daytime seas look like day.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "content/common/pack_palette.h"
+#include "content/screens/pack_screens.h"
 #include "engine/archive/chunk_reader.h"
+#include "engine/archive/packed_reader.h"
 #include "engine/archive/resource_stream.h"
 #include "engine/base/bytes.h"
 #include "engine/graphics/graphics.h"
@@ -83,6 +86,35 @@ bool ReadScreenSize(const char* name, int* width, int* height) {
     return true;
 }
 
+// A screen's colour indices, row by row, unpacked by the engine's own reader.
+bool ReadScreenPixels(const char* name, int width, int height, std::vector<uint8_t>* pixels) {
+    ResStream stream = ChunkOpen(name);
+    if (!stream) return false;
+    std::vector<uint8_t> packed(static_cast<size_t>(width) / 2 * height);
+    bool read = false;
+    if (ChunkFind(stream, "SCR:BIN:", 0) != kChunkNotFound) {
+        const int pack = PackOpen(stream, ChunkSize(stream));
+        if (pack >= 0) {
+            size_t at = 0;
+            while (at < packed.size()) {
+                const size_t want = std::min<size_t>(32768, packed.size() - at);
+                const int got = PackRead(pack, packed.data() + at, static_cast<uint16_t>(want));
+                if (got <= 0) break;
+                at += got;
+            }
+            read = at == packed.size();
+            PackClose(pack);
+        }
+    }
+    ChunkClose(stream);
+    pixels->clear();
+    for (uint8_t two : packed) {
+        pixels->push_back(two >> 4);
+        pixels->push_back(two & 15);
+    }
+    return read;
+}
+
 // The sprite numbers each sheet must hold, read from the engine's own tables.
 std::map<std::string, std::set<int>> SpritesTheTablesName() {
     std::map<std::string, std::set<int>> named;
@@ -151,6 +183,33 @@ TEST_F(PackContents, TheScreensAreFullScenesPackedWithLzwAndDraw) {
         EXPECT_EQ(ScreenLoad(name), 1) << name;
         // Eight bands: the whole picture was unpacked.
         EXPECT_EQ(ScreenLastBandCount(), 8) << name;
+    }
+}
+
+// The engine picks the day's sea among the three daytime screens for every half hour from the
+// first of the island day to its last light, so none of them may look like evening or night;
+// the night screen is the one with a dark sky.
+TEST_F(PackContents, TheDaytimeSeasHaveDaySkiesAndTheNightADarkOne) {
+    struct Case {
+        const char* name;
+        bool day;
+    };
+    const Case cases[] = {
+        {"OCEAN00.SCR", true}, {"OCEAN01.SCR", true}, {"OCEAN02.SCR", true}, {"NIGHT.SCR", false}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> pixels;
+        ASSERT_TRUE(ReadScreenPixels(c.name, kSceneWidth, kSceneHeight, &pixels)) << c.name;
+        const int sky = screens::kHorizon * kSceneWidth;
+        int dark = 0;
+        for (int i = 0; i < sky; i++) {
+            const uint8_t p = pixels[i];
+            dark += p == content::kBlack || p == content::kNavy || p == content::kMaroon ||
+                    p == content::kRed;
+        }
+        if (c.day)
+            EXPECT_EQ(dark, 0) << c.name << ": night or sunset colours in the sky";
+        else
+            EXPECT_GT(dark, sky / 2) << c.name;
     }
 }
 
