@@ -1,6 +1,8 @@
 // playscene: plays one scene of a scene script from an archive on the headless device, with the
-// engine's surfaces, frame-script layer and scene interpreter, in virtual time.
+// engine's surfaces, frame-script layer and scene interpreter, in virtual time: over an empty
+// scene, or as a scene-table entry on its island as the story plays it.
 //   playscene DIR SCRIPT.ADS SCENE [--ticks N] [--frames-every K --out FOLDER] [--sound-log FILE]
+//   playscene DIR --entry N [--seed S] [--island-at X,Y] [the same options]
 // Exit status: 0 the scene ended, 1 still busy at the tick limit, 2 bad input.
 #include <stdlib.h>
 #include <winapi.h>
@@ -19,9 +21,12 @@
 #include "engine/base/sounds.h"
 #include "engine/base/trace.h"
 #include "engine/graphics/graphics.h"
+#include "engine/island/island.h"
+#include "engine/island/story_tables.h"
 #include "engine/scripts/ads.h"
 #include "platform/headless.h"
 #include "tools/archive_tools/archive_writer.h"
+#include "tools/playscene/scene_stage.h"
 #include "tools/tool_io/tool_io.h"
 
 namespace {
@@ -29,8 +34,15 @@ namespace {
 constexpr const char* kUsage =
     "usage: playscene DIR SCRIPT.ADS SCENE [--ticks N] [--frames-every K --out FOLDER]\n"
     "                 [--sound-log FILE] [--trace]\n"
-    "Plays scene SCENE of SCRIPT.ADS from the archive (or loose files) in DIR until it is over,\n"
-    "or for N scene ticks (default 18750, five minutes), and prints how many frames it took.\n"
+    "       playscene DIR --entry N [--seed S] [--island-at X,Y] [the same options]\n"
+    "Plays scene SCENE of SCRIPT.ADS from the archive (or loose files) in DIR over an empty\n"
+    "scene until it is over, or for N scene ticks (default 18750, five minutes), and prints how\n"
+    "many frames and scene ticks it took.\n"
+    "  --entry N                       play scene-table entry N (1 to 79) instead: its script and\n"
+    "                                  scene, on the island built for a day of that entry alone\n"
+    "  --seed S                        the random words discarded first (0 to 65535, default 0)\n"
+    "  --island-at X,Y                 the island body's top left corner there (289,279 is its\n"
+    "                                  default place), when the entry lets it stand there\n"
     "  --frames-every K --out FOLDER   write every K-th frame of the window as "
     "FOLDER/frame_NNNNN.png\n"
     "  --sound-log FILE                write a line per sound played (ms since the start)\n"
@@ -38,6 +50,7 @@ constexpr const char* kUsage =
     "Exit status: 0 the scene ended, 1 it was still busy at the limit, 2 bad input.\n";
 
 constexpr uint32_t kDefaultTicks = 18750;
+constexpr uint32_t kSceneTickMs = 16;
 constexpr UINT kFrameTimer = 1;
 constexpr UINT kFrameMs = 50;
 
@@ -47,6 +60,7 @@ struct Options {
     uint32_t ticks = kDefaultTicks;
     long framesEvery = 0;
     bool trace = false;
+    playscene::EntryStageOptions stage;  // stage.entry 0: the scene over an empty scene
 };
 
 struct Run {
@@ -68,8 +82,21 @@ bool ParseLong(const char* text, long low, long high, long& value) {
     return true;
 }
 
+// "X,Y" with both in the 16-bit range.
+bool ParsePlace(const char* text, playscene::IslandAt& at) {
+    const char* comma = std::strchr(text, ',');
+    if (!comma) return false;
+    long x = 0, y = 0;
+    const std::string first(text, comma);
+    if (!ParseLong(first.c_str(), -32768, 32767, x) || !ParseLong(comma + 1, -32768, 32767, y))
+        return false;
+    at = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    return true;
+}
+
 bool ParseArguments(int argc, char** argv, Options& o) {
     int positional = 0;
+    bool seedGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         long v = 0;
@@ -88,6 +115,19 @@ bool ParseArguments(int argc, char** argv, Options& o) {
             o.out = t;
         } else if (a == "--trace") {
             o.trace = true;
+        } else if (a == "--entry") {
+            const char* t = next();
+            if (!t || !ParseLong(t, 1, kSceneCount, v)) return false;
+            o.stage.entry = static_cast<int>(v);
+        } else if (a == "--seed") {
+            const char* t = next();
+            if (!t || !ParseLong(t, 0, 0xFFFF, v)) return false;
+            o.stage.seed = static_cast<uint32_t>(v);
+            seedGiven = true;
+        } else if (a == "--island-at") {
+            const char* t = next();
+            if (!t || !ParsePlace(t, o.stage.island)) return false;
+            o.stage.forceIsland = true;
         } else if (a == "--sound-log") {
             const char* t = next();
             if (!t) return false;
@@ -112,7 +152,11 @@ bool ParseArguments(int argc, char** argv, Options& o) {
             return false;
         }
     }
-    if (positional != 3) return false;
+    if (o.stage.entry != 0) {
+        if (positional != 1) return false;
+    } else if (positional != 3 || seedGiven || o.stage.forceIsland) {
+        return false;
+    }
     if ((o.framesEvery > 0) != !o.out.empty()) return false;
     return true;
 }
@@ -140,9 +184,13 @@ void CaptureFrame(long frame) {
 
 void Frame(HWND hwnd) {
     Run& run = g_run;
-    TickRun();
-    AdsRunFrame();
-    FlushFrameUpdates();
+    if (run.options.stage.entry != 0) {
+        playscene::EntryFrame();
+    } else {
+        TickRun();
+        AdsRunFrame();
+        FlushFrameUpdates();
+    }
     ++run.frames;
     if (run.options.framesEvery > 0 && run.frames % run.options.framesEvery == 0) {
         CaptureFrame(run.frames);
@@ -320,78 +368,76 @@ int PlaySceneMain(int argc, char** argv) {
         }
     } stagingRemover;
 
-    platform::headless::Options device;
-    device.width = kSceneWidth;
-    device.height = kSceneHeight;
-    device.programName = "playscene";
-    platform::headless::Start(device);
-
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "PlaySceneWindow";
-    RegisterClassA(&wc);
-    HWND hwnd = CreateWindowA("PlaySceneWindow", "playscene", WS_POPUP | WS_VISIBLE, 0, 0,
-                              kSceneWidth, kSceneHeight, nullptr, nullptr, wc.hInstance, nullptr);
-    if (!hwnd || !SetCurrentDirectoryA(o.dir.c_str()) || !SurfacesOpen(2)) {
-        platform::headless::Stop();
-        return Fail("cannot set up the scene in " + o.dir);
+    playscene::EntryStageOptions& stage = o.stage;
+    if (stage.entry != 0) {
+        const char* script = playscene::EntryScriptName(stage.entry);
+        if (!script) {
+            return Fail("entry " + std::to_string(stage.entry) + " plays no scene script");
+        }
+        o.script = script;
+        o.scene = SceneTable[static_cast<size_t>(stage.entry)].scene;
     }
-    SurfacesSetDrawWindow(hwnd);
-    SurfacesSetWindowSize(kSceneWidth, kSceneHeight);
 
-    // What the engine's start-up prepares before the first scene.
-    if (Palette* palette = PaletteLoad("PAKKMAIN.PAL")) {
-        PaletteApply(palette);
-        PaletteFree(palette);
-    }
-    SpriteSheet* walking = SheetLoad("PAKKWALK.BMP", true);
-    TtmSetWalkingSheet(walking);
-    TickStart(13);
-    TickAdd(OnSceneTick, 4);
-    AdsInit();
-    LoadSoundsSwitched(true);
+    std::string error;
+    HWND hwnd = playscene::OpenSceneWindow(o.dir, WindowProc, &error);
+    if (!hwnd) return Fail(error);
     if (o.trace) {
         SetTraceSink(TraceToStandardError);
     } else {
         TraceFromEnvironment();
     }
+    SpriteSheet* walking = nullptr;
+    bool staged = true;
+    if (stage.entry != 0) {
+        staged = playscene::SetEntryStage(stage, &error);
+        if (!staged) Fail(error);
+    } else {
+        walking = SheetLoad("PAKKWALK.BMP", true);
+        TtmSetWalkingSheet(walking);
+    }
 
     int result = 2;
-    const int slot = AdsLoad(o.script.c_str());
-    if (!slot) {
+    const int slot = staged ? AdsLoad(o.script.c_str()) : 0;
+    if (!staged) {
+    } else if (!slot) {
         Fail("cannot load " + o.script + ": " + WhyNotLoaded(o.dir, o.script));
     } else if (AdsSelect(slot) != slot || !SceneExists(slot, o.scene)) {
-        Fail(o.script + " has no such scene");
+        Fail(stage.entry != 0 ? o.script + " has no scene " + std::to_string(o.scene) + " (entry " +
+                                    std::to_string(stage.entry) + ")"
+                              : o.script + " has no such scene");
     } else {
+        if (stage.entry != 0) {
+            const playscene::IslandAt at = playscene::IslandNow();
+            std::printf(
+                "playscene: entry %d is scene %d of %s; island at %d,%d, variant %d, "
+                "seed %u\n",
+                stage.entry, o.scene, o.script.c_str(), at.x, at.y, Island.plan.variant,
+                stage.seed);
+        }
         AdsStartScene(o.scene);
         g_run.startTicks = SceneTicks;
         g_run.startMs = platform::headless::Now();
         SetTimer(hwnd, kFrameTimer, kFrameMs, nullptr);
         platform::headless::RunFor(0xFFFFFFFFull);
         const uint32_t ticks = SceneTicks - g_run.startTicks;
-        std::printf("playscene: scene %d of %s %s after %ld frames (%u scene ticks)\n", o.scene,
-                    o.script.c_str(), g_run.ended ? "ended" : "was still busy", g_run.frames,
-                    ticks);
+        std::printf("playscene: scene %d of %s %s after %ld frames (%u scene ticks, %u.%02u s)\n",
+                    o.scene, o.script.c_str(), g_run.ended ? "ended" : "was still busy",
+                    g_run.frames, ticks, ticks * kSceneTickMs / 1000,
+                    ticks * kSceneTickMs % 1000 / 10);
         result = g_run.ended ? 0 : 1;
         if (!g_run.captureError.empty()) {
             result = Fail("some frames could not be written; the first: " + g_run.captureError);
         }
-        std::string error;
         if (!o.soundLog.empty() && !WriteSoundLog(o.soundLog, &error)) {
             result = Fail("cannot write the sound log " + error);
         }
     }
 
     SetTraceSink(nullptr);
-    AdsUnloadAll();
-    TtmSystemShutdown();
-    TickStop();
+    if (stage.entry != 0) playscene::ClearEntryStage();
     TtmSetWalkingSheet(nullptr);
     if (walking) SheetRelease(walking);
-    SurfacesClose();
-    DestroyWindow(hwnd);
-    platform::headless::Stop();
+    playscene::CloseSceneWindow(hwnd);
     return result;
 }
 

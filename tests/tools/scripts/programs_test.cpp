@@ -11,11 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/base/bytes.h"
+#include "support/island_archive.h"
 #include "support/temp_folder.h"
 #include "tools/archive_tools/archive_writer.h"
 #include "tools/archive_tools/chunk_builder.h"
@@ -570,6 +573,150 @@ TEST(PlaysceneProgram, FramesAndTheSoundLogReplaceLinksInsteadOfWritingThroughTh
     EXPECT_NE(failed.err.find((work / "no" / "s.txt").string() + ": "), std::string::npos)
         << failed.err;
     EXPECT_NE(failed.err.find("No such file or directory"), std::string::npos) << failed.err;
+}
+
+}  // namespace
+
+namespace {
+
+// ---- playscene --entry ----------------------------------------------------------------------
+
+// The island archive without its scripts, and scripts of our own for a few entries: every scene
+// draws a marker 8 x 8 at (300, 100) of the frame scripts' coordinates for 20 ticks. ACTIVITY.ADS
+// has scene 4 (entry 14, plain) and not scene 8 (entry 1); FISHING.ADS has scene 7 (entry 22,
+// drawn 272 pixels right) and scene 3 (entry 24, the island at the fixed place B). BUILDING.ADS
+// (entry 2) is missing.
+fs::path EntryArchive(const fs::path& work) {
+    const fs::path dir = work / "island";
+    fs::create_directories(dir);
+    std::vector<archive_tools::ArchiveMember> members =
+        test_support::IslandArchiveMembers({.scripts = false});
+    members.push_back(test_support::ScriptMember("MARK.TTM", R"(ttm
+pages
+code
+page 0
+    SEQUENCE 1
+    COLORS 13 13
+    FILL_RECT 300 100 8 8
+    DELAY 20
+    END_SEQUENCE
+)"));
+    auto script = [](const std::string& name, std::initializer_list<int> scenes) {
+        std::string text = "ads\nresources\n    res 1 \"MARK.TTM\"\nprogram\n";
+        for (int scene : scenes) {
+            text += "scene " + std::to_string(scene) +
+                    "\n    IF_NOT_STARTED 1 1\n        PLAY 1 1 0 1\n    END_IF\n"
+                    "    IF_FINISHED 1 1\n        STOP_SCENE -1\n    END_IF\n";
+        }
+        return test_support::ScriptMember(name, text);
+    };
+    members.push_back(script("ACTIVITY.ADS", {4}));
+    members.push_back(script("FISHING.ADS", {3, 7}));
+    std::string error;
+    EXPECT_TRUE(archive_tools::WriteArchive(dir.string(), members, &error)) << error;
+    return dir;
+}
+
+// Colour 13 and the sand colour of the fixture's palette, as the screen shows them.
+constexpr uint32_t kMarker = 0xF078F0, kSand = 0xF0D878;
+
+TEST(PlaysceneEntry, PlaysTheEntrysSceneOnItsIslandWithTheFrameScriptOffset) {
+    const test_support::TempFolder folder("playscene");
+    const fs::path& work = folder.path();
+    const fs::path archive = EntryArchive(work);
+    struct Case {
+        int entry, x, y;
+        int shift;  // added to the frame scripts' x besides the island's own offset
+    } cases[] = {
+        {14, 100, 300, 1},    // the left end of the plain island's range
+        {14, 292, 383, 1},    // the bottom right end
+        {14, 168, 255, 1},    // the top left end of the island with the extra shore
+        {22, 200, 300, 273},  // a shifted scene
+        {24, 289, 299, 1},    // fixed place B
+    };
+    for (const Case& c : cases) {
+        const std::string where = std::to_string(c.x) + "," + std::to_string(c.y);
+        SCOPED_TRACE("entry " + std::to_string(c.entry) + " at " + where);
+        const fs::path frames = work / ("frames" + std::to_string(c.entry) + "_" + where);
+        const Result r = RunCommand(Quote(PLAYSCENE_PATH) + " " + Quote(archive) + " --entry " +
+                                        std::to_string(c.entry) + " --island-at " + where +
+                                        " --frames-every 1 --out " + Quote(frames),
+                                    work);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("island at " + where + ","), std::string::npos) << r.out;
+        Image first;
+        ASSERT_TRUE(ReadPng(frames / "frame_00001.png", first));
+        const int markerX = 300 + c.x - 289 + c.shift, markerY = 100 + c.y - 279;
+        EXPECT_EQ(first.At(markerX, markerY), kMarker);
+        EXPECT_EQ(first.At(markerX + 7, markerY + 7), kMarker);
+        EXPECT_NE(first.At(markerX + 8, markerY + 8), kMarker);
+        // The middle of the island body, wherever it was put.
+        EXPECT_EQ(first.At(c.x + 60, c.y + 25), kSand);
+    }
+}
+
+TEST(PlaysceneEntry, ASeedRepeatsItsRunAndTheDurationIsPrinted) {
+    const test_support::TempFolder folder("playscene");
+    const fs::path& work = folder.path();
+    const fs::path archive = EntryArchive(work);
+    auto run = [&](int seed, const std::string& out) {
+        return RunCommand(Quote(PLAYSCENE_PATH) + " " + Quote(archive) + " --entry 14 --seed " +
+                              std::to_string(seed) + " --frames-every 2 --out " + Quote(work / out),
+                          work);
+    };
+    const Result once = run(7, "a"), again = run(7, "b");
+    ASSERT_EQ(once.status, 0) << once.err;
+    EXPECT_EQ(once.out, again.out);
+    EXPECT_EQ(ReadText(work / "a" / "frame_00002.png"), ReadText(work / "b" / "frame_00002.png"));
+    std::set<std::string> places;
+    for (int seed = 0; seed < 4; ++seed) {
+        const Result r = run(seed, "c");
+        places.insert(r.out.substr(0, r.out.find('\n')));
+    }
+    EXPECT_GE(places.size(), 3u) << "the seed does not move the island";
+
+    // 20 ticks of the marker, in whole frames of about 3.1 ticks; 16 ms a tick.
+    unsigned frames = 0, ticks = 0, seconds = 0, hundredths = 0;
+    const size_t at = once.out.find("ended after");
+    ASSERT_NE(at, std::string::npos) << once.out;
+    ASSERT_EQ(std::sscanf(once.out.c_str() + at, "ended after %u frames (%u scene ticks, %u.%u s)",
+                          &frames, &ticks, &seconds, &hundredths),
+              4)
+        << once.out;
+    EXPECT_GE(ticks, 20u);
+    EXPECT_LE(ticks, 26u);
+    EXPECT_EQ(seconds * 100 + hundredths, ticks * 16 / 10);
+}
+
+TEST(PlaysceneEntry, RefusesWhatItCannotPlay) {
+    const test_support::TempFolder folder("playscene");
+    const fs::path& work = folder.path();
+    const std::string archive = Quote(EntryArchive(work));
+    const struct {
+        std::string args;
+        int status;
+        std::string said;
+    } cases[] = {
+        {archive + " --entry 0", 2, "usage: playscene"},
+        {archive + " --entry 80", 2, "usage: playscene"},
+        {archive + " --entry 14 --seed 65536", 2, "usage: playscene"},
+        {archive + " --entry 14 --island-at 100", 2, "usage: playscene"},
+        {archive + " --entry 14 ACTIVITY.ADS 4", 2, "usage: playscene"},
+        {archive + " ACTIVITY.ADS 4 --seed 3", 2, "usage: playscene"},
+        {archive + " --entry 54", 2, "entry 54 plays no scene script"},
+        {archive + " --entry 24 --island-at 100,300", 2,
+         "the island cannot stand at 100,300 for entry 24"},
+        {archive + " --entry 14 --island-at 66,300", 2, "cannot stand at 66,300"},
+        {archive + " --entry 1", 2, "ACTIVITY.ADS has no scene 8 (entry 1)"},
+        {archive + " --entry 2", 2, "cannot load BUILDING.ADS: "},
+        {archive + " --entry 14 --ticks 5", 1, "was still busy"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunCommand(Quote(PLAYSCENE_PATH) + " " + c.args, work);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.said), std::string::npos) << c.args << "\n"
+                                                                   << r.out << r.err;
+    }
 }
 
 }  // namespace
