@@ -5,15 +5,15 @@
 # - platform/ is not built: `platform` is only the header folder, whose <winapi.h> includes the
 #   system's headers on Windows, and the system's libraries; `platform_main` adds nothing but the
 #   GUI subsystem, as each program has its own WinMain.
-# - The generated resources (the test sound effects, glimra's glyph sheet, cursor and icon) and the
-#   content pack (which tidelark.scr carries and tideplay.exe reads beside it) are made by native
-#   programs, so they come from a native build folder
-#   (TIDE_NATIVE_BUILD) in which the targets test_sounds, glimra_resources and content_pack have
-#   been built; .ci/windows-build does that first.
+# - The generated resources (the island's sound effects, glimra's glyph sheet, cursor and icon)
+#   and the content pack (which tidelark.scr carries and tideplay.exe reads beside it) are made by
+#   native programs, so they come from a native build folder (TIDE_NATIVE_BUILD) in which the
+#   targets island_sounds, glimra_resources and content_pack have been built; .ci/windows-build
+#   does that first.
 # - libsodium is a static library built for this tool chain (TIDE_SODIUM_ROOT, with include/ and
 #   lib/libsodium.a); .ci/windows-build builds it from Debian's source package.
 set(TIDE_NATIVE_BUILD "" CACHE PATH
-    "Native build folder with the targets test_sounds, glimra_resources and content_pack built")
+    "Native build folder with the targets island_sounds, glimra_resources and content_pack built")
 set(TIDE_SODIUM_ROOT "" CACHE PATH "libsodium built for this tool chain (include/, lib/libsodium.a)")
 
 function(tide_windows_require_file path what)
@@ -26,10 +26,10 @@ if(NOT TIDE_NATIVE_BUILD)
   message(FATAL_ERROR "set TIDE_NATIVE_BUILD to a native build folder (.ci/windows-build does)")
 endif()
 get_filename_component(TIDE_NATIVE_BUILD ${TIDE_NATIVE_BUILD} ABSOLUTE)
-set(TIDE_TEST_SOUNDS_DIR ${TIDE_NATIVE_BUILD}/content/test_sounds)
+set(TIDE_SOUNDS_DIR ${TIDE_NATIVE_BUILD}/content/sounds)
 set(TIDE_GLYPHS_DIR ${TIDE_NATIVE_BUILD}/content/glyphs)
 set(TIDE_NATIVE_PACK_DIR ${TIDE_NATIVE_BUILD}/content/pack)
-tide_windows_require_file(${TIDE_TEST_SOUNDS_DIR}/WAVESFX1.WAV "the native build's sound effects")
+tide_windows_require_file(${TIDE_SOUNDS_DIR}/WAVESFX1.WAV "the native build's sound effects")
 tide_windows_require_file(${TIDE_GLYPHS_DIR}/glimra_glyphs.bmp "the native build's glyph sheet")
 tide_windows_require_file(${TIDE_NATIVE_PACK_DIR}/RESOURCE.MAP "the native build's content pack")
 tide_windows_require_file(${TIDE_SODIUM_ROOT}/lib/libsodium.a "libsodium for mingw-w64")
@@ -71,7 +71,7 @@ function(tide_windows_take_generated target from to what)
     COMMENT "Taking ${what} of ${TIDE_NATIVE_BUILD}"
     VERBATIM)
 endfunction()
-tide_windows_take_generated(test_sounds ${TIDE_TEST_SOUNDS_DIR} content/test_sounds
+tide_windows_take_generated(island_sounds ${TIDE_SOUNDS_DIR} content/sounds
                             "the sound effects" PATTERNS *.WAV)
 tide_windows_take_generated(glimra_resources ${TIDE_GLYPHS_DIR} content/glyphs
                             "glimra's glyph sheet, cursor and icon" PATTERNS *.bmp *.cur *.ico)
