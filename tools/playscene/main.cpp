@@ -3,15 +3,18 @@
 // scene, or as a scene-table entry on its island as the story plays it.
 //   playscene DIR SCRIPT.ADS SCENE [--ticks N] [--frames-every K --out FOLDER] [--sound-log FILE]
 //   playscene DIR --entry N [--seed S] [--island-at X,Y] [the same options]
+//   playscene --entries
 // Exit status: 0 the scene ended, 1 still busy at the tick limit, 2 bad input.
 #include <stdlib.h>
 #include <winapi.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -35,6 +38,7 @@ constexpr const char* kUsage =
     "usage: playscene DIR SCRIPT.ADS SCENE [--ticks N] [--frames-every K --out FOLDER]\n"
     "                 [--sound-log FILE] [--trace]\n"
     "       playscene DIR --entry N [--seed S] [--island-at X,Y] [the same options]\n"
+    "       playscene --entries\n"
     "Plays scene SCENE of SCRIPT.ADS from the archive (or loose files) in DIR over an empty\n"
     "scene until it is over, or for N scene ticks (default 18750, five minutes), and prints how\n"
     "many frames and scene ticks it took.\n"
@@ -45,6 +49,8 @@ constexpr const char* kUsage =
     "                                  default place), when the entry lets it stand there\n"
     "  --frames-every K --out FOLDER   write every K-th frame of the window as "
     "FOLDER/frame_NNNNN.png\n"
+    "  --frames-at LIST --out FOLDER   write the frames of the list (\"1,40,80\"; from 1) too\n"
+    "  --entries                       print the scene table's entries that play a script\n"
     "  --sound-log FILE                write a line per sound played (ms since the start)\n"
     "  --trace                         print every instruction run to standard error\n"
     "Exit status: 0 the scene ended, 1 it was still busy at the limit, 2 bad input.\n";
@@ -59,6 +65,7 @@ struct Options {
     int16_t scene = 0;
     uint32_t ticks = kDefaultTicks;
     long framesEvery = 0;
+    std::set<long> framesAt;
     bool trace = false;
     playscene::EntryStageOptions stage;  // stage.entry 0: the scene over an empty scene
 };
@@ -79,6 +86,20 @@ bool ParseLong(const char* text, long low, long high, long& value) {
     const long v = std::strtol(text, &end, 10);
     if (!*text || *end || v < low || v > high) return false;
     value = v;
+    return true;
+}
+
+// Frame numbers from 1, separated by commas.
+bool ParseFrameList(const char* text, std::set<long>& frames) {
+    std::string list = text;
+    for (size_t start = 0; start <= list.size();) {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        long frame = 0;
+        if (!ParseLong(list.substr(start, comma - start).c_str(), 1, 0x7FFFFFFF, frame))
+            return false;
+        frames.insert(frame);
+        start = comma + 1;
+    }
     return true;
 }
 
@@ -109,6 +130,9 @@ bool ParseArguments(int argc, char** argv, Options& o) {
             const char* t = next();
             if (!t || !ParseLong(t, 1, 0x7FFFFFFF, v)) return false;
             o.framesEvery = v;
+        } else if (a == "--frames-at") {
+            const char* t = next();
+            if (!t || !ParseFrameList(t, o.framesAt)) return false;
         } else if (a == "--out") {
             const char* t = next();
             if (!t) return false;
@@ -157,7 +181,7 @@ bool ParseArguments(int argc, char** argv, Options& o) {
     } else if (positional != 3 || seedGiven || o.stage.forceIsland) {
         return false;
     }
-    if ((o.framesEvery > 0) != !o.out.empty()) return false;
+    if ((o.framesEvery > 0 || !o.framesAt.empty()) != !o.out.empty()) return false;
     return true;
 }
 
@@ -192,7 +216,8 @@ void Frame(HWND hwnd) {
         FlushFrameUpdates();
     }
     ++run.frames;
-    if (run.options.framesEvery > 0 && run.frames % run.options.framesEvery == 0) {
+    if ((run.options.framesEvery > 0 && run.frames % run.options.framesEvery == 0) ||
+        run.options.framesAt.count(run.frames)) {
         CaptureFrame(run.frames);
     }
     if (!AdsSceneBusy(run.options.scene)) {
@@ -349,9 +374,25 @@ std::string PrepareFolders(Options& o) {
     return std::string();
 }
 
+// One line per entry that plays a script, for scripts that go through the scenes of a file.
+void PrintEntries() {
+    for (int entry = 1; entry <= kSceneCount; ++entry) {
+        const char* script = playscene::EntryScriptName(entry);
+        if (!script) continue;
+        const SceneEntry& e = SceneTable[static_cast<size_t>(entry)];
+        std::printf("entry %d %s scene %d length %d from %d/%d to %d/%d flags 0x%X\n", entry,
+                    script, e.scene, e.length, e.startSpot, e.startHeading, e.endSpot, e.endHeading,
+                    static_cast<unsigned>(e.flags));
+    }
+}
+
 int PlaySceneMain(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--entries") == 0) {
+        PrintEntries();
         return 0;
     }
     Options& o = g_run.options;

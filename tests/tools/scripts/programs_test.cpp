@@ -640,12 +640,14 @@ TEST(PlaysceneEntry, PlaysTheEntrysSceneOnItsIslandWithTheFrameScriptOffset) {
         const fs::path frames = work / ("frames" + std::to_string(c.entry) + "_" + where);
         const Result r = RunCommand(Quote(PLAYSCENE_PATH) + " " + Quote(archive) + " --entry " +
                                         std::to_string(c.entry) + " --island-at " + where +
-                                        " --frames-every 1 --out " + Quote(frames),
+                                        " --frames-at 1,3 --out " + Quote(frames),
                                     work);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_NE(r.out.find("island at " + where + ","), std::string::npos) << r.out;
         Image first;
         ASSERT_TRUE(ReadPng(frames / "frame_00001.png", first));
+        EXPECT_TRUE(fs::exists(frames / "frame_00003.png"));
+        EXPECT_FALSE(fs::exists(frames / "frame_00002.png"));
         const int markerX = 300 + c.x - 289 + c.shift, markerY = 100 + c.y - 279;
         EXPECT_EQ(first.At(markerX, markerY), kMarker);
         EXPECT_EQ(first.At(markerX + 7, markerY + 7), kMarker);
@@ -701,6 +703,8 @@ TEST(PlaysceneEntry, RefusesWhatItCannotPlay) {
         {archive + " --entry 80", 2, "usage: playscene"},
         {archive + " --entry 14 --seed 65536", 2, "usage: playscene"},
         {archive + " --entry 14 --island-at 100", 2, "usage: playscene"},
+        {archive + " --entry 14 --frames-at 0 --out " + Quote(work / "f"), 2, "usage: playscene"},
+        {archive + " --entry 14 --frames-at 1,x --out " + Quote(work / "f"), 2, "usage: playscene"},
         {archive + " --entry 14 ACTIVITY.ADS 4", 2, "usage: playscene"},
         {archive + " ACTIVITY.ADS 4 --seed 3", 2, "usage: playscene"},
         {archive + " --entry 54", 2, "entry 54 plays no scene script"},
