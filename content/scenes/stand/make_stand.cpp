@@ -105,11 +105,11 @@ std::vector<Gesture> Gestures() {
         Arm(p, 1, 2.5, 0.35, 0.5);
         Arm(p, 0, 2.2, -0.1, 1.6);
         Gesture& a = add("scratch: hat up, scratching", kEast, p);  // 5
-        a.hat = {true, 1, {0, 0, 2.5}, 0.3, 0.4, true};
+        a.hat = {true, 1, {2.0, 0, 6.5}, 0.3, 0.4, true};
         Arm(p, 0, 2.35, -0.15, 1.35);
         p.headTurn = 0.2;
         Gesture& b = add("scratch: hat up, scratching further back", kEast, p);  // 6
-        b.hat = {true, 1, {0, 0, 2.5}, 0.3, 0.4, true};
+        b.hat = {true, 1, {2.0, 0, 6.5}, 0.3, 0.4, true};
     }
     // Yawning and stretching, seen from behind (north-west at spot 1).
     {
