@@ -286,8 +286,24 @@ int main(int argc, char** argv) {
     sack.Walk(18, true, 300, 239);
     sack.EndSequence(30);
     Ttm log("WLKLOG.TTM: entry 30, the log", anywhere);
-    log.BeginSequence(1, "he stands", {&s.man, &s.prop});
-    log.Walk(0, true, 465, 217);
+    // Until the log is drawn: the plain walk from spot 4 to spot 5 (leg 19) and the turn east.
+    log.BeginSequence(1, "he walks to the middle and turns east", {&s.man, &s.prop});
+    struct Frame {
+        int sprite;
+        bool mirrored;
+        int x, y, ticks;
+    };
+    const Frame walk[] = {{0, true, 465, 217, 30}, {4, true, 459, 218, 6}, {5, true, 448, 220, 6},
+                          {6, true, 437, 217, 6},  {7, true, 438, 217, 6}, {8, true, 427, 217, 6},
+                          {1, true, 418, 217, 6},  {2, true, 410, 214, 6}, {3, true, 407, 212, 6},
+                          {4, true, 400, 213, 6},  {6, true, 394, 212, 6}, {7, true, 395, 212, 6},
+                          {8, true, 387, 212, 6},  {0, true, 380, 211, 12}, {18, false, 394, 210, 8},
+                          {15, false, 394, 214, 8}, {18, true, 395, 209, 8}, {0, false, 400, 211, 30}};
+    for (const Frame& f : walk) {
+        log.Walk(f.sprite, f.mirrored, f.x, f.y);
+        if (&f == &walk[17]) break;
+        log.Next(f.ticks);
+    }
     log.EndSequence(30);
     return film::WriteText(folder + "/WLKSACK.TTM.txt", sack.Text()) &&
                    film::WriteText(folder + "/WLKLOG.TTM.txt", log.Text())
