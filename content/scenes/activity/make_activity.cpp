@@ -444,6 +444,14 @@ ManSheets BuildMan() {
         pose.eyesClosed = eyesClosed;
         return pose;
     };
+    {
+        BodyPose squat = Standing(1);  // on the way down to the sand
+        squat.hipHeight = 15;
+        squat.lean = 0.35;
+        squat.footAlong[0] = squat.footAlong[1] = 2;
+        squat.armSwing[0] = squat.armSwing[1] = 0.9;
+        sheet.Add("squat SW", kStand, Posed(squat));
+    }
     for (int k = 0; k < 4; k++) {
         const bool laugh = k == 2;
         const BodyPose pose = reading(k == 3 ? 0.6 : 0.25, laugh, k == 3);
@@ -654,8 +662,8 @@ ManSheets BuildMan() {
         release.footLift[1] = 2;
         sheet.Add("throw release", kStand, Posed(release));
 
-        BodyPose bow = Standing(0);
-        bow.lean = 0.8;
+        BodyPose bow = Standing(7);
+        bow.lean = 0.85;
         bow.armSwing[1] = 1.2;  // hat in hand
         bow.elbowBend[1] = 1.3;
         bow.armSwing[0] = -0.3;
@@ -827,6 +835,13 @@ std::vector<Sprite> BuildProps() {
                     c.Fill(content::kOlive);
                 }
             });
+    }
+    // The hammock with him in it and its post, fading out at the end of the day.
+    for (double gone : {0.35, 0.65, 0.88}) {
+        const std::string level = std::to_string(static_cast<int>(gone * 100));
+        props.push_back({"hammock full fading " + level, props[19].box,
+                         Dissolved(props[19].picture, gone)});
+        props.push_back({"post fading " + level, props[16].box, Dissolved(props[16].picture, gone)});
     }
     // The patched kite: large, smaller as it climbs away, a speck; anchored where the string ties.
     for (int k = 0; k < 3; k++) {
