@@ -153,8 +153,8 @@ std::vector<Pose> Poses(double facing) {
     }
     {
         Pose* yawn = hold("yawning", 0.7, 30);
-        yawn->body.armSwing[0] = 2.9;
-        yawn->body.armSpread[0] = 0.3;
+        yawn->body.armSwing[0] = 2.6;
+        yawn->body.armSpread[0] = 0.85;
         yawn->body.elbowBend[0] = 0.3;
         yawn->body.headNod = -0.35;
         yawn->body.eyesClosed = true;
@@ -219,6 +219,12 @@ std::vector<Pose> Poses(double facing) {
         back.body.footLift[1] = 6;
         back.tipForward = -1.45;
         back.cutHeight = 6;
+        p.push_back(back);
+        // Only his feet kicking above the grass, then sinking out of sight.
+        back.name = "feet in the grass";
+        back.body.footLift[0] = 12;
+        back.body.footLift[1] = 8;
+        back.cutHeight = 8.5;
         p.push_back(back);
     }
     {
@@ -607,10 +613,11 @@ std::vector<IndexedPicture> DrawProps() {
         cairo_close_path(cr);
         c.Fill(kAqua);
     });
-    s[kBigFishRising] = FishSprite(44, -50, kBlue, kSilver, false);
-    s[kBigFishTop] = FishSprite(44, 0, kBlue, kSilver, true);
-    s[kBigFishFalling] = FishSprite(44, 55, kBlue, kSilver, false);
-    s[kBigFishGulp] = FishSprite(44, -20, kBlue, kSilver, true);
+    // The big fish is green over silver, so that it stands out from the blue sea.
+    s[kBigFishRising] = FishSprite(58, -50, kGreen, kSilver, false);
+    s[kBigFishTop] = FishSprite(58, 0, kGreen, kSilver, true);
+    s[kBigFishFalling] = FishSprite(58, 55, kGreen, kSilver, false);
+    s[kBigFishGulp] = FishSprite(50, -20, kGreen, kSilver, true);
     s[kSplashSmall] = Splash(24, 16, 2);
     s[kSplashBig] = Splash(40, 34, 6);
     s[kSplashFalling] = Prop(40, 34, [](cairo_t* cr, Canvas& c) {
@@ -697,8 +704,9 @@ int main(int argc, char** argv) {
     std::string report;
     for (int facing : {islander::kNorthEast, islander::kNorth}) {
         for (Pose pose : Poses(facing)) {
-            // Seen from behind, a rod pointing straight out to sea is only a post over his head.
-            if (facing == islander::kNorth) pose.rod.aside = 0.35;
+            // Seen from behind, a rod pointing straight out to sea is only a post over his head;
+            // leaning to his left it keeps the line and the float clear of him and of the palm.
+            if (facing == islander::kNorth) pose.rod.aside = -1.1;
             Drawn drawn = DrawPose(pose, static_cast<int>(man.size()));
             man.push_back(drawn.picture);
             report += drawn.report;
