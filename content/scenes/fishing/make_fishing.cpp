@@ -262,12 +262,15 @@ std::vector<Pose> Poses(double facing) {
         boot.body.elbowBend[0] = boot.body.elbowBend[1] = 0.2;
         boot.body.headNod = 0.2;
         p.push_back(boot);
-        boot.name = "throwing over his shoulder";
-        boot.body.armSwing[0] = 0.3;
-        boot.body.armSwing[1] = 3.0;
-        boot.body.elbowBend[1] = 0.8;
-        boot.body.lean = -0.1;
-        p.push_back(boot);
+    }
+    {
+        // A throw over his left shoulder, the rod kept low in his right hand.
+        Pose* over = hold("throwing over his shoulder", 0.3, 30);
+        over->body.armSwing[0] = 3.0;
+        over->body.armSpread[0] = 0.3;
+        over->body.elbowBend[0] = 0.8;
+        over->body.lean = -0.1;
+        over->body.headTurn = -0.4;
     }
     return p;
 }
