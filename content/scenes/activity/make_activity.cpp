@@ -51,6 +51,8 @@ struct Sprite {
     std::string name;
     Box box;
     IndexedPicture picture;
+    // Where the hand that holds a string is, in the sprite (-1 when he holds none).
+    int handX = -1, handY = -1;
 };
 
 // Where a point of the figure's own coordinates comes out in a sprite of the box, found by
@@ -156,6 +158,10 @@ Placement TippedForward(double angle, double raise) {
     return placement;
 }
 
+Figure Posed(const BodyPose& pose, islander::Joints* joints = nullptr) {
+    return islander::BuildIslanderFigure(pose, joints);
+}
+
 class ManSheet {
   public:
     int Add(const std::string& name, const Box& box, const Figure& figure,
@@ -176,6 +182,21 @@ class ManSheet {
         sprites.push_back({name, box, picture});
         return static_cast<int>(sprites.size()) - 1;
     }
+    // A pose holding a string in his right hand: the hand's place is kept for the scripts, which
+    // draw the string from it.
+    int AddHolding(const std::string& name, const Box& box, const BodyPose& pose,
+                   Placement placement = {}) {
+        islander::Joints joints;
+        Figure figure = Posed(pose, &joints);
+        figure.placement = placement;
+        const int index = Add(name, box, figure);
+        double x, y;
+        if (ProjectInBox(joints.hand[1], placement, box, &x, &y)) {
+            sprites[index].handX = static_cast<int>(std::lround(x));
+            sprites[index].handY = static_cast<int>(std::lround(y));
+        }
+        return index;
+    }
     int AddPicture(const std::string& name, const Box& box, const IndexedPicture& picture) {
         sprites.push_back({name, box, picture});
         return static_cast<int>(sprites.size()) - 1;
@@ -185,10 +206,6 @@ class ManSheet {
     // sheet cannot hold them all).
     size_t secondSheetFrom = 0;
 };
-
-Figure Posed(const BodyPose& pose, islander::Joints* joints = nullptr) {
-    return islander::BuildIslanderFigure(pose, joints);
-}
 
 Figure InWater(const BodyPose& pose, double depth) {
     Figure figure = Posed(pose);
@@ -613,18 +630,18 @@ ManSheets BuildMan() {
         hold.armSwing[0] = 2.2;
         hold.elbowBend[0] = 0.6;
         hold.headNod = -0.5;
-        sheet.Add("kite string", kTall, Posed(hold));
+        sheet.AddHolding("kite string", kTall, hold);
         hold.lean = -0.2;
         hold.footAlong[1] = 5;
         hold.armSwing[1] = hold.armSwing[0] = 2.0;
         hold.mouthOpen = true;
-        sheet.Add("kite tug", kTall, Posed(hold));
+        sheet.AddHolding("kite tug", kTall, hold);
     }
     for (int f = 0; f < 4; f++) {
         BodyPose run = Running(6, f, 4, 30, 0.25);
         run.armSwing[0] = run.armSwing[1] = 2.0;  // both hands up on the string
         run.elbowBend[0] = run.elbowBend[1] = 0.3;
-        sheet.Add("kite run E " + std::to_string(f), kTall, Posed(run));
+        sheet.AddHolding("kite run E " + std::to_string(f), kTall, run);
     }
     for (int f = 0; f < 2; f++) {
         BodyPose dragged = Standing(6);  // leaning back hard, heels ploughing ahead of him
@@ -635,9 +652,8 @@ ManSheets BuildMan() {
         dragged.armSwing[0] = dragged.armSwing[1] = 1.8;
         dragged.elbowBend[0] = dragged.elbowBend[1] = 0.1;
         dragged.mouthOpen = true;
-        Figure figure = Posed(dragged);
-        figure.placement = TippedForward(-0.25, 0);
-        sheet.Add("dragged " + std::to_string(f), kDragged, figure);
+        sheet.AddHolding("dragged " + std::to_string(f), kDragged, dragged,
+                         TippedForward(-0.25, 0));
     }
 
     // ---- Skipping stones (scene 12): the throw north over the sea, the bow, the fall backwards.
@@ -928,6 +944,7 @@ void PrintTable(const char* sheet, const std::vector<Sprite>& sprites) {
         const Sprite& s = sprites[i];
         std::printf("%s %zu %d %d %d %d %s\n", sheet, i, s.box.width, s.box.height, s.box.anchorX,
                     s.box.feetRow, s.name.c_str());
+        if (s.handX >= 0) std::printf("HAND %s %zu %d %d\n", sheet, i, s.handX, s.handY);
     }
 }
 
