@@ -575,9 +575,9 @@ std::vector<IndexedPicture> DrawProps() {
     s[kRingSmall] = Ring(12);
     s[kRingMedium] = Ring(20);
     s[kRingLarge] = Ring(30);
-    s[kSmallFishHanging] = FishSprite(14, -90, kSilver, kWhite, false);
-    s[kSmallFishWriggling] = FishSprite(14, -70, kSilver, kWhite, true);
-    s[kSmallFishFlying] = FishSprite(14, 200, kSilver, kWhite, false);
+    s[kSmallFishHanging] = FishSprite(14, -90, kGrey, kWhite, false);
+    s[kSmallFishWriggling] = FishSprite(14, -70, kGrey, kWhite, true);
+    s[kSmallFishFlying] = FishSprite(14, 200, kGrey, kWhite, false);
     s[kBootHanging] = Prop(18, 22, [](cairo_t* cr, Canvas& c) {
         // An old boot hanging by its laces, sole to the right, water running off it.
         cairo_rectangle(cr, 4, 1, 7, 13);
@@ -636,7 +636,7 @@ std::vector<IndexedPicture> DrawProps() {
     s[kGullDown] = Gull(2, false);
     s[kGullSwoop] = Gull(3, false);
     s[kGullWithFish] = Gull(0, true);
-    s[kTinyFishHanging] = FishSprite(8, -90, kSilver, kWhite, false);
+    s[kTinyFishHanging] = FishSprite(8, -90, kGrey, kWhite, false);
     s[kRodAdrift] = Prop(40, 8, [](cairo_t* cr, Canvas& c) {
         // His rod floating, tip to the right, half awash.
         cairo_move_to(cr, 2, 3.5);
@@ -709,7 +709,11 @@ int main(int argc, char** argv) {
         for (Pose pose : Poses(facing)) {
             // Seen from behind, a rod pointing straight out to sea is only a post over his head;
             // leaning to his left it keeps the line and the float clear of him and of the palm.
-            if (facing == islander::kNorth) pose.rod.aside = -1.1;
+            // Raised a little more, so that it stands clear of his hat.
+            if (facing == islander::kNorth) {
+                pose.rod.aside = -1.1;
+                pose.rod.elevation += 0.3;
+            }
             Drawn drawn = DrawPose(pose, static_cast<int>(man.size()));
             man.push_back(drawn.picture);
             report += drawn.report;
