@@ -94,9 +94,9 @@ for script in "${scripts[@]}"; do
       at+="${at:+,}$((1 + k * (frames - 1) / (frames_in_row - 1)))"
     done
     "$player" "$pack" --entry "$entry" --seed "$seed" --frames-at "$at" --out "$dir" > /dev/null
-    # The island body, the palm above it and the spots he stands on; a scene drawn 272 pixels
-    # to the right (flag 0x400) is looked at there.
-    left=$((island_x - 30 + ((flags & 0x400) ? 160 : 0)))
+    # The island body, the palm above it and the spots he stands on. Scenes drawn 272 pixels
+    # further right (flag 0x400) draw relative to the same spots, so they are looked at there too.
+    left=$((island_x - 30))
     top=$((island_y - 150))
     left=$((left < 0 ? 0 : left > 640 - crop_w ? 640 - crop_w : left))
     top=$((top < 0 ? 0 : top > 480 - crop_h ? 480 - crop_h : top))
