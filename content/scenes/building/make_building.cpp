@@ -10,12 +10,14 @@
 // make_building --manifest: prints every sprite's sheet, number, name, size and, for the
 // islander, the ground point inside it, for whoever writes the scripts to place them.
 //
-// Every picture of him has its ground point (drawn facing west, with more room ahead of him
-// than behind; mirrored, the point lies as far from the right edge) (the column between his feet, the row under his
-// soles) at a fixed place of its box, so that a script puts a pose where he stands by subtracting
-// that point from the ground; every prop has its ground point at the middle of its bottom row.
+// Every picture of him has its ground point (the column between his feet, the row under his
+// soles) at a fixed place of its box (drawn facing west, with more room ahead of him than
+// behind; mirrored, the point lies as far from the right edge), so that a script puts a pose
+// where he stands by subtracting that point from the ground; every prop has its ground point at
+// the middle of its bottom row.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -47,15 +49,19 @@ struct Sprite {
 };
 
 // The box every standing work pose is drawn in, and its ground point.
-constexpr int kManWidth = 64, kManHeight = 84, kManGroundX = 40, kManGroundY = 81;
-// Lying and falling poses need width more than height.
-constexpr int kLowWidth = 80, kLowHeight = 56, kLowGroundX = 8, kLowGroundY = 50;
+// Big enough for all of them, so that no pose is cut at its edges: kneeling to blow and sitting
+// reach a few rows below his soles, sawing reaches far ahead.
+constexpr int kManWidth = 80, kManHeight = 96, kManGroundX = 48, kManGroundY = 87;
+// Lying and falling poses need width more than height; his feet are the ground point, his head
+// lies to the east of them.
+constexpr int kLowWidth = 96, kLowHeight = 80, kLowGroundX = 16, kLowGroundY = 62;
 constexpr int kCarryWidth = 64, kCarryHeight = 84, kCarryGroundX = 32, kCarryGroundY = 81;
 
 constexpr Material kWood = {kYellow, kOlive, kMaroon};
 constexpr Material kDarkWood = {kOlive, kMaroon, kMaroon};
 constexpr Material kIron = {kWhite, kSilver, kGrey};
 constexpr Material kStone = {kSilver, kGrey, kGrey};
+constexpr Material kHammerHead = {kSilver, kGrey, kBlack};
 constexpr Material kBrass = {kYellow, kYellow, kOlive};
 constexpr Material kFlame = {kWhite, kYellow, kYellow};
 
@@ -90,11 +96,12 @@ void AddHeld(Figure& figure, const Joints& joints, int side, Held held) {
         case Held::kNothing:
             break;
         case Held::kHammer: {
-            // The handle runs on from the forearm; the head across its end.
-            const Vec3 end = hand + along * 7.0;
-            figure.parts.push_back(Capsule(hand - along * 1.0, end, 0.9, kWood));
+            // The handle runs on from the forearm; the head across its end. Dark wood and a
+            // grey head, big enough to read against his skin and the sand at 1 x.
+            const Vec3 end = hand + along * 9.5;
+            figure.parts.push_back(Capsule(hand - along * 1.5, end, 1.1, kDarkWood));
             const Vec3 across = puppet::Normalized(puppet::Cross(along, joints.right));
-            figure.parts.push_back(Capsule(end - across * 2.6, end + across * 2.2, 1.5, kIron));
+            figure.parts.push_back(Capsule(end - across * 3.4, end + across * 2.8, 2.1, kHammerHead));
             break;
         }
         case Held::kStone:
@@ -129,7 +136,21 @@ IndexedPicture Render(const Figure& figure, int width, int height, int gx, int g
                       const std::string& name, std::string* error) {
     bool cut = false;
     IndexedPicture picture = islander::RenderPosed(figure, width, height, gx, gy, &cut);
-    if (cut) *error += name + " does not fit its box; ";
+    if (cut) {
+        // Say how much room it needs around the ground point, so the box can be made to fit.
+        const int big = 256;
+        const IndexedPicture loose = islander::RenderPosed(figure, big, big, big / 2, big / 2);
+        int left = big, right = -1, top = big, bottom = -1;
+        for (int y = 0; y < big; y++)
+            for (int x = 0; x < big; x++)
+                if (loose.at(x, y)) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        *error += name + " does not fit its box (it takes columns " + std::to_string(left - big / 2) +
+                  " to " + std::to_string(right - big / 2) + " and rows " + std::to_string(top - big / 2) +
+                  " to " + std::to_string(bottom - big / 2) + " of its ground point); ";
+    }
     return picture;
 }
 
@@ -620,20 +641,29 @@ std::vector<Sprite> Props() {
     // The sand castle: a mound, one tower, three towers, the shell on top; melting twice.
     auto castle = [](int stage) {
         return [stage](Canvas& c, cairo_t* cr) {
+            // Wet sand, darker than the dry beach it stands on, lit from the left, so it reads
+            // by its colour and not by its outline alone.
             const double melt = stage >= 4 ? (stage - 3) * 0.4 : 0;
             Ellipse(cr, 16, 22, 14, 4 + 2 * (1 - melt));
+            c.Fill(kOlive);
+            Ellipse(cr, 12, 21, 8, 2 + (1 - melt));
             c.Fill(kYellow);
             auto tower = [&](double x, double top, double w) {
                 top = top + (22 - top) * melt;
                 cairo_rectangle(cr, x - w / 2, top, w, 22 - top);
-                c.Fill(kYellow);
-                cairo_rectangle(cr, x + w / 2 - 2, top, 2, 22 - top);
                 c.Fill(kOlive);
+                cairo_rectangle(cr, x - w / 2, top, 1.5, 22 - top);
+                c.Fill(kYellow);
+                cairo_rectangle(cr, x + w / 2 - 1.5, top, 1.5, 22 - top);
+                c.Fill(kMaroon);
                 if (melt == 0) {
                     for (int k = 0; k < 3; k += 2) {
                         cairo_rectangle(cr, x - w / 2 + k * w / 3, top - 2, w / 3, 2);
-                        c.Fill(kYellow);
+                        c.Fill(kOlive);
                     }
+                    // A dark doorway or window slit.
+                    cairo_rectangle(cr, x - 0.75, top + (22 - top) * 0.45, 1.5, 3);
+                    c.Fill(kMaroon);
                 }
             };
             if (stage >= 1) tower(16, 6, 7);
@@ -906,7 +936,10 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (!error.empty()) std::fprintf(stderr, "make_building: %s\n", error.c_str());
+    if (!error.empty()) {
+        std::fprintf(stderr, "make_building: %s\n", error.c_str());
+        return 1;
+    }
     const std::vector<Sprite> props = Props();
 
     if (manifest) {
