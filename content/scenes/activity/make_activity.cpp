@@ -852,6 +852,16 @@ std::vector<Sprite> BuildProps() {
                 }
             });
     }
+    // The hammock rolled up, as it comes out of the sand with the post and as he carries it.
+    add("hammock roll", {24, 16, 12, 12}, [](content::Canvas& c) {
+        cairo_t* cr = c.cr();
+        cairo_rectangle(cr, 3, 5, 18, 7);
+        c.Fill(content::kWhite);
+        for (int x = 5; x < 21; x += 5) {
+            cairo_rectangle(cr, x, 5, 2, 7);
+            c.Fill(content::kRed);
+        }
+    });
     // The hammock with him in it and its post, fading out at the end of the day.
     for (double gone : {0.35, 0.65, 0.88}) {
         const std::string level = std::to_string(static_cast<int>(gone * 100));
