@@ -34,6 +34,17 @@ inline std::vector<std::string> DeclaredMembers() {
 inline std::vector<std::string> Generators() {
     return SplitList(TIDE_PACK_GENERATOR_LIST);
 }
+// The script members and the texts they are assembled from.
+struct ScriptSource {
+    std::string member;
+    std::string text;
+};
+inline std::vector<ScriptSource> ScriptSources() {
+    const std::vector<std::string> items = SplitList(TIDE_PACK_SCRIPT_LIST);
+    std::vector<ScriptSource> sources;
+    for (size_t i = 0; i + 1 < items.size(); i += 2) sources.push_back({items[i], items[i + 1]});
+    return sources;
+}
 
 // Every resource that the start-up, the island and the walk load by name.
 inline const std::vector<std::string>& NamedResources() {

@@ -1,5 +1,6 @@
-// The pack is a pure function of the sources: every generator run again, twice, into fresh
-// folders writes the same member bytes, and packing them gives the archive the build made.
+// The pack is a pure function of the sources: every generator run again and every script text
+// assembled again, twice, into fresh folders give the same member bytes, and packing them gives
+// the archive the build made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,14 +35,19 @@ std::vector<std::string> FileNames(const fs::path& folder) {
     return names;
 }
 
-// Runs every generator into folder/members and packs the members, in the order of their names,
-// into folder/pack.
+// Runs every generator into folder/members, assembles every script text there, and packs the
+// members, in the order of their names, into folder/pack.
 void BuildPackInto(const fs::path& folder) {
     const fs::path members = folder / "members";
     fs::create_directories(members);
     fs::create_directories(folder / "pack");
     for (const std::string& generator : content_test::Generators()) {
         const std::string command = Quoted(generator) + " " + Quoted(members.string());
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    for (const content_test::ScriptSource& script : content_test::ScriptSources()) {
+        const std::string command = Quoted(TIDE_SCRIPTASM_PATH) + " asm " + Quoted(script.text) +
+                                    " " + Quoted((members / script.member).string());
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     std::string pack = Quoted(TIDE_RESARC_PATH) + " pack " + Quoted((folder / "pack").string());
@@ -55,7 +61,7 @@ TEST(PackBuild, TwoRunsOfTheGeneratorsAndThePackerGiveTheSameBytesAsTheBuild) {
     ASSERT_NO_FATAL_FAILURE(BuildPackInto(first.path()));
     ASSERT_NO_FATAL_FAILURE(BuildPackInto(second.path()));
 
-    // Each generator writes exactly the members it declares.
+    // Each generator writes exactly the members it declares, and the scripts make the rest.
     std::vector<std::string> declared = content_test::DeclaredMembers();
     std::sort(declared.begin(), declared.end());
     ASSERT_EQ(FileNames(first / "members"), declared);
