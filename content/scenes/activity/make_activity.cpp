@@ -295,7 +295,7 @@ ManSheets BuildMan() {
         leaving.placement = TippedForward(0.9, 4);
         sheet.Add("dive leaving", kLong, leaving);
         Figure flying = Posed(dive);
-        flying.placement = TippedForward(1.6, 34);
+        flying.placement = TippedForward(1.62, 16);
         sheet.Add("dive flying", kLong, flying);
         Figure entering = Posed(dive);
         entering.placement = TippedForward(2.3, 12);
