@@ -368,14 +368,16 @@ ManSheets BuildMan() {
 
     // ---- Jogging (scene 7): on the spot facing us, arm circles, and along the sand westward.
     for (int f = 0; f < 2; f++) {
+        // A knee high, the arms pumping against it, bouncing off the other foot.
         BodyPose jog = Standing(0);
-        jog.footLift[f] = 4.5;
-        jog.footAlong[f] = 2;
-        jog.hipHeight = f == 0 ? 24.2 : 24.0;
-        jog.armSwing[f] = -0.35;
-        jog.armSwing[1 - f] = 0.45;
-        jog.elbowBend[0] = jog.elbowBend[1] = 1.4;
-        sheet.Add("jog on spot " + std::to_string(f), kStand, Posed(jog));
+        jog.footLift[f] = 8;
+        jog.footAlong[f] = 5;
+        jog.armSwing[f] = -0.5;
+        jog.armSwing[1 - f] = 0.7;
+        jog.elbowBend[0] = jog.elbowBend[1] = 1.5;
+        Figure figure = Posed(jog);
+        figure.placement.shift = {0, 0, 2};
+        sheet.Add("jog on spot " + std::to_string(f), kStand, figure);
     }
     for (int f = 0; f < 2; f++) {
         BodyPose swing = Standing(0);  // both arms round over his head and down
