@@ -105,7 +105,7 @@ void AddHeld(Figure& figure, const Joints& joints, int side, Held held) {
             break;
         }
         case Held::kStone:
-            figure.parts.push_back(Ball(hand + along * 2.0, 2.8, kStone));
+            figure.parts.push_back(Ball(hand + along * 2.5, 3.3, kStone));
             break;
         case Held::kSaw: {
             // A blade held level, pointing forward and down, teeth below.
@@ -214,11 +214,13 @@ std::vector<WorkPose> WorkPoses() {
         p.armSwing[0] = 0.7;
     }, Held::kHammer});
     // Standing, pounding a stake with a stone held in both hands: up and down.
+    // The stone held up in front of his hat, where it shows against the sky (straight up, his
+    // head hid it).
     poses.push_back({"pound up", [](BodyPose& p) {
         p.facing = islander::kWest;
         p.lean = 0.1;
-        p.armSwing[0] = p.armSwing[1] = 2.6;
-        p.elbowBend[0] = p.elbowBend[1] = 0.6;
+        p.armSwing[0] = p.armSwing[1] = 1.75;
+        p.elbowBend[0] = p.elbowBend[1] = 0.5;
         p.armSpread[0] = p.armSpread[1] = 0.05;
         p.headNod = -0.2;
     }, Held::kStone});
@@ -284,9 +286,9 @@ std::vector<WorkPose> WorkPoses() {
         p.elbowBend[0] = p.elbowBend[1] = 0.3;
         p.mouthOpen = true;
     }});
-    // A big yawn, arms stretched up.
+    // A big yawn, arms stretched up; turned half toward the viewer so the arms show.
     poses.push_back({"yawn", [](BodyPose& p) {
-        p.facing = islander::kWest;
+        p.facing = islander::kSouthWest;
         p.lean = -0.15;
         p.armSwing[0] = p.armSwing[1] = 2.7;
         p.elbowBend[0] = p.elbowBend[1] = 0.5;
@@ -323,9 +325,10 @@ std::vector<WorkPose> WorkPoses() {
         p.headNod = -0.2;
         p.eyesClosed = true;
     }});
-    // Hands on his hips, chin up: pleased with his work.
+    // Hands on his hips, chin up: pleased with his work; turned half toward the viewer, as in
+    // profile the elbows hide behind him.
     poses.push_back({"admire", [](BodyPose& p) {
-        p.facing = islander::kWest;
+        p.facing = islander::kSouthWest;
         p.lean = -0.1;
         p.armSwing[0] = p.armSwing[1] = -0.1;
         p.armSpread[0] = p.armSpread[1] = 0.75;
