@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "content/islander/islander_sheet.h"
 #include "content/scenes/walkstuf/scene_film.h"
 
 namespace {
@@ -104,6 +105,645 @@ film::IndexedPicture Splash(int stage, int size) {
     return content::SnapToPalette(canvas, 128);
 }
 
+// ---------------------------------------------------------------------------------------------
+// What the scenes after the barrel share: placing the walking sheet's own pictures by their
+// ground point, and finding where a point of his body comes out on the scene.
+
+// The walking sheet's pictures stand on the ground as the walk stands them: the table position of
+// a sprite is its ground point less its anchor column (counted from the other side when mirrored)
+// and its feet row.
+class WalkSheet {
+  public:
+    WalkSheet() : sheet_(islander::BuildIslanderSheet()) {}
+    void At(Ttm& ttm, int sprite, bool mirrored, double gx, double gy) const {
+        const size_t i = static_cast<size_t>(sprite);
+        const int anchor = mirrored ? sheet_.sprites[i].width - sheet_.anchor[i] : sheet_.anchor[i];
+        ttm.Walk(sprite, mirrored, static_cast<int>(std::lround(gx)) - anchor,
+                 static_cast<int>(std::lround(gy)) - sheet_.feetRow[i]);
+    }
+
+  private:
+    islander::IslanderSheet sheet_;
+};
+
+// The scene offset of a point of his world (east, north, up from his ground point), seen by the
+// camera his pictures are drawn with: for a prop drawn apart from him that must follow his hands.
+struct Offset {
+    double dx = 0, dy = 0;
+};
+Offset Project(Vec3 p) {
+    constexpr double kScale = 1.11, kSin = 0.2419, kCos = 0.9703;
+    return {p.x * kScale, -(p.y * kSin + p.z * kCos) * kScale};
+}
+
+Vec3 Mid(Vec3 a, Vec3 b) {
+    return (a + b) * 0.5;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sack of coconuts.
+
+// Grey sailcloth, so that the sack reads against the sand, the sea and his white shirt.
+constexpr puppet::Material kCanvas = {content::kSilver, content::kGrey, content::kGrey};
+
+// A sack hanging from its tied neck along `hang`: fill 1 bulges with coconuts, 0 is a limp empty
+// bag; torn, its bottom gapes dark where the coconuts fall out.
+void AddSack(Figure& figure, Vec3 neck, Vec3 hang, double fill, bool torn) {
+    const Vec3 a = puppet::Normalized(hang);
+    Vec3 b = puppet::Cross(a, {0.35, 1.0, 0.2});
+    b = puppet::Normalized(b);
+    const Vec3 c = puppet::Cross(a, b);
+    const double length = 8.0 + 2.0 * fill, width = 3.4 + 4.6 * fill;
+    const Vec3 centre = neck + a * (length + 1.8);
+    puppet::Part body;
+    body.kind = puppet::Part::Kind::kEllipsoid;
+    body.centre = centre;
+    body.axes[0] = b;
+    body.axes[1] = c;
+    body.axes[2] = a;
+    body.radii = {width, width * 0.92, length};
+    body.material = kCanvas;
+    if (torn) {
+        body.paint = [centre, a, length](const puppet::Hit& hit) -> const puppet::Material* {
+            // The split along the seam at the bottom.
+            if (puppet::Dot(hit.point - centre, a) > length * 0.62) return &film::tone::kDarkWood;
+            return &kCanvas;
+        };
+    }
+    figure.parts.push_back(body);
+    // Coconuts showing as bulges under the cloth, as many as are left in it.
+    const int lumps = static_cast<int>(std::lround(fill * 4));
+    for (int k = 0; k < lumps; k++) {
+        const double angle = 0.9 + k * 1.7;
+        const Vec3 at = centre + b * (width * 0.62 * std::cos(angle)) +
+                        c * (width * 0.62 * std::sin(angle)) + a * (length * (k % 2 ? 0.3 : -0.25));
+        figure.parts.push_back(Ball(at, {3.3, 3.3, 3.3}, kCanvas));
+    }
+    // The neck, gathered and tied with a cord.
+    figure.parts.push_back(Rod(neck - a * 1.2, neck + a * 2.2, 1.5, kCanvas));
+    figure.parts.push_back(Ball(neck + a * 1.4, {1.9, 1.9, 1.1}, film::tone::kDarkWood));
+}
+
+// A coconut: a brown ball with its three dark eyes, turned `roll` about the east axis (it rolls
+// north, down the bank); sunk `sink` into the water, cut at the surface.
+Figure Coconut(double roll, double sink) {
+    constexpr double kRadius = 3.3;
+    Figure figure;
+    puppet::Part nut = Ball({0, 0, kRadius}, {kRadius, kRadius, kRadius}, film::tone::kCoconut);
+    const Vec3 eyes = {0.25, -std::cos(roll), std::sin(roll)};
+    nut.paint = [eyes](const puppet::Hit& hit) -> const puppet::Material* {
+        if (puppet::Dot(hit.normal, puppet::Normalized(eyes)) > 0.88) return &film::tone::kDarkWood;
+        return &film::tone::kCoconut;
+    };
+    figure.parts.push_back(nut);
+    if (sink > 0) {
+        figure.placement.shift = {0, 0, -sink};
+        figure.cutBelow = true;
+        figure.cutHeight = 0;
+    }
+    return figure;
+}
+
+// The sack on the water, floating low, a little turned each bob.
+Figure FloatingSack(double tilt, double sink) {
+    Figure figure;
+    AddSack(figure, {-9, 0, 4.5}, {1, 0.1, -tilt}, 1.0, false);
+    figure.placement.shift = {0, 0, -sink};
+    figure.cutBelow = true;
+    figure.cutHeight = 0;
+    return figure;
+}
+
+// His hat alone, floating on the water where he went under.
+Figure FloatingHat(double sink) {
+    BodyPose pose;
+    pose.facing = 4;
+    islander::Joints joints;
+    Figure whole = Man(pose, &joints);
+    Figure hat;
+    // The hat is the last four parts of him: brim, band, crown and the shadow in its dent.
+    hat.parts.assign(whole.parts.end() - 4, whole.parts.end());
+    hat.placement.shift = {-joints.head.x, -joints.head.y, -(joints.head.z + 5.0) + 1.0 - sink};
+    hat.cutBelow = true;
+    hat.cutHeight = 0;
+    return hat;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry 78: the sack of coconuts.
+
+// A load slung over his right shoulder: that hand up behind his head holds its neck, the left
+// arm hangs; he is bent under it.
+BodyPose Loaded(BodyPose pose) {
+    pose.armSwing[1] = 2.75;
+    pose.elbowBend[1] = 2.3;
+    pose.armSpread[1] = 0.05;
+    pose.armSwing[0] = 0.25 + pose.armSwing[0] * 0.5;
+    pose.elbowBend[0] = 0.5;
+    pose.armSpread[0] = 0.15;
+    pose.lean += 0.32;
+    pose.hipHeight -= 0.8;
+    pose.headNod = -0.15;
+    return pose;
+}
+
+// Where a sack hangs behind his back from his hands: down and back from them.
+Vec3 HangBehind(const islander::Joints& joints) {
+    return joints.forward * -0.45 + Vec3{0, 0, -1};
+}
+
+// The sack's lowest point, where the coconuts fall out of the split.
+Vec3 SackBottom(Vec3 neck, Vec3 hang, double fill) {
+    const double length = 8.0 + 2.0 * fill;
+    return neck + puppet::Normalized(hang) * (2 * length + 1.8);
+}
+
+struct SackSprites {
+    int reach, pull, crouch, strain, lift, swing, stagger;
+    int trudge[8];
+    Vec3 trudgeHands[8];  // the hands' middle in each, which the sack drawn apart follows
+    int hitch;
+    Vec3 hitchHands;
+    int lookBack;
+    Vec3 lookHands;
+    int peer, show, turn;
+    int wade[9];
+    Vec3 reachHands, pullHands, crouchHands;
+    Vec3 neck, hang;  // of the sack drawn apart, as in trudge frame 0
+    // Props.
+    int floating[2], lying;
+    int onBack[6];  // with 5 coconuts left down to none
+    int nutRoll[4], nutFloat[3], hat[3], plop[3];
+};
+
+constexpr double kWadeDepth[9] = {2, 7, 13, 19, 25, 31, 37, 43, 49};
+
+void DrawSackSprites(Sheet& man, Sheet& prop, SackSprites& k) {
+    islander::Joints joints;
+    {
+        // Reaching down the bank for the sack on the water.
+        BodyPose pose;
+        pose.facing = 5;
+        pose.lean = 0.85;
+        pose.hipHeight = 21.5;
+        pose.footAlong[0] = -4;
+        pose.footAlong[1] = 4;
+        for (int side = 0; side < 2; side++) {
+            pose.armSwing[side] = 0.75;
+            pose.elbowBend[side] = 0.2;
+        }
+        pose.headNod = -0.3;
+        k.reach = man.AddFigure(Man(pose, &joints));
+        k.reachHands = Mid(joints.hand[0], joints.hand[1]);
+    }
+    {
+        // Leaning back, pulling it up onto the sand.
+        BodyPose pose;
+        pose.facing = 5;
+        pose.lean = -0.3;
+        pose.hipHeight = 22;
+        pose.footAlong[0] = -7;
+        pose.footAlong[1] = 2;
+        for (int side = 0; side < 2; side++) {
+            pose.armSwing[side] = 0.85;
+            pose.elbowBend[side] = 0.25;
+        }
+        pose.mouthOpen = true;
+        k.pull = man.AddFigure(Man(pose, &joints));
+        k.pullHands = Mid(joints.hand[0], joints.hand[1]);
+    }
+    {
+        // Crouched over it, hands on its neck.
+        BodyPose pose;
+        pose.facing = 5;
+        pose.lean = 0.6;
+        pose.hipHeight = 15.5;
+        pose.footAlong[0] = -3;
+        pose.footAlong[1] = 4;
+        for (int side = 0; side < 2; side++) {
+            pose.armSwing[side] = 0.55;
+            pose.elbowBend[side] = 0.3;
+        }
+        k.crouch = man.AddFigure(Man(pose, &joints));
+        k.crouchHands = Mid(joints.hand[0], joints.hand[1]);
+        // Straining at it: it does not come up the first time.
+        pose.hipHeight = 17.0;
+        pose.lean = 0.35;
+        pose.mouthOpen = true;
+        pose.eyesClosed = true;
+        pose.headNod = -0.35;
+        k.strain = man.AddFigure(Man(pose));
+    }
+    {
+        // Up with it to his chest, knees still bent.
+        BodyPose pose;
+        pose.facing = 5;
+        pose.lean = -0.1;
+        pose.hipHeight = 22.5;
+        pose.footAlong[0] = -2.5;
+        pose.footAlong[1] = 3;
+        for (int side = 0; side < 2; side++) {
+            pose.armSwing[side] = 0.9;
+            pose.elbowBend[side] = 1.3;
+        }
+        pose.mouthOpen = true;
+        Figure figure = Man(pose, &joints);
+        AddSack(figure, Mid(joints.hand[0], joints.hand[1]), joints.forward * 0.3 + Vec3{0, 0, -1},
+                1.0, false);
+        k.lift = man.AddFigure(figure);
+    }
+    {
+        // Swinging it over his shoulder as he turns toward the west.
+        BodyPose pose;
+        pose.facing = 3.5;
+        pose.lean = 0.1;
+        for (int side = 0; side < 2; side++) {
+            pose.armSwing[side] = 2.5;
+            pose.elbowBend[side] = 1.7;
+        }
+        Figure figure = Man(pose, &joints);
+        AddSack(figure, Mid(joints.hand[0], joints.hand[1]), joints.forward * -0.9 + Vec3{0, 0, -0.6},
+                1.0, false);
+        k.swing = man.AddFigure(figure);
+    }
+    {
+        // It lands on his back: knees buckle under it.
+        BodyPose pose = Loaded(BodyPose{});
+        pose.facing = 2;
+        pose.hipHeight = 20.5;
+        pose.lean += 0.2;
+        pose.footAlong[0] = -4;
+        pose.footAlong[1] = 4;
+        pose.eyesClosed = true;
+        Figure figure = Man(pose, &joints);
+        AddSack(figure, joints.hand[1], HangBehind(joints), 1.0, false);
+        k.stagger = man.AddFigure(figure);
+    }
+    // The trudge west: short heavy steps, bent under the load; the sack is drawn apart, as full
+    // as it still is.
+    for (int i = 0; i < 8; i++) {
+        BodyPose pose = Loaded(Stride(2, i, 8, 5.0));
+        Figure figure = Man(pose, &joints);
+        k.trudge[i] = man.AddFigure(figure);
+        k.trudgeHands[i] = joints.hand[1];
+        if (i == 0) {
+            k.neck = k.trudgeHands[0];
+            k.hang = HangBehind(joints);
+        }
+    }
+    {
+        // A hop to hitch the load higher.
+        BodyPose pose = Loaded(BodyPose{});
+        pose.facing = 2;
+        pose.hipHeight = 21;
+        pose.footAlong[0] = -1.5;
+        pose.footAlong[1] = 1.5;
+        k.hitch = man.AddFigure(Man(pose, &joints));
+        k.hitchHands = joints.hand[1];
+    }
+    {
+        // Upright, looking back over his shoulder at the light sack.
+        BodyPose pose = Loaded(BodyPose{});
+        pose.facing = 2;
+        pose.lean = 0.05;
+        pose.hipHeight = 24.2;
+        pose.headTurn = -1.3;
+        pose.headNod = 0.2;
+        k.lookBack = man.AddFigure(Man(pose, &joints));
+        k.lookHands = joints.hand[1];
+    }
+    {
+        // Facing us, holding the empty sack open and peering into it.
+        BodyPose pose;
+        pose.facing = 0;
+        for (int side = 0; side < 2; side++) {
+            pose.armSwing[side] = 1.05;
+            pose.elbowBend[side] = 0.8;
+            pose.armSpread[side] = 0.05;
+        }
+        pose.headNod = 0.55;
+        Figure figure = Man(pose, &joints);
+        AddSack(figure, Mid(joints.hand[0], joints.hand[1]), joints.forward * 0.35 + Vec3{0, 0, -1},
+                0.0, true);
+        k.peer = man.AddFigure(figure);
+    }
+    {
+        // Holding it up to us by a corner, the other hand out: nothing left.
+        BodyPose pose;
+        pose.facing = 0;
+        pose.armSwing[1] = 2.1;
+        pose.elbowBend[1] = 0.3;
+        pose.armSpread[1] = 0.25;
+        pose.armSwing[0] = 0.8;
+        pose.elbowBend[0] = 0.9;
+        pose.armSpread[0] = 0.95;
+        pose.mouthOpen = true;
+        pose.headNod = -0.1;
+        Figure figure = Man(pose, &joints);
+        AddSack(figure, joints.hand[1], Vec3{0.1, -0.2, -1}, 0.0, true);
+        k.show = man.AddFigure(figure);
+    }
+    {
+        // Turning north to the sea, the empty sack slung over his shoulder again.
+        BodyPose pose = Loaded(BodyPose{});
+        pose.facing = 3;
+        pose.lean = 0.1;
+        Figure figure = Man(pose, &joints);
+        AddSack(figure, joints.hand[1], HangBehind(joints), 0.0, true);
+        k.turn = man.AddFigure(figure);
+    }
+    // Wading out into the sea behind the island, deeper each step, the sack on his back.
+    for (int i = 0; i < 9; i++) {
+        BodyPose pose = Loaded(Stride(4, (i * 3) % 8, 8, 6.0));
+        pose.lean = 0.15;
+        if (i >= 6) {
+            // The last steps: arms up out of the water, the sack let go of.
+            for (int side = 0; side < 2; side++) {
+                pose.armSwing[side] = 2.7;
+                pose.elbowBend[side] = 0.5;
+                pose.armSpread[side] = 0.4;
+            }
+        }
+        Figure figure = Man(pose, &joints);
+        if (i < 6) AddSack(figure, joints.hand[1], HangBehind(joints), 0.0, true);
+        figure.placement.shift = {0, 0, -kWadeDepth[i]};
+        figure.cutBelow = true;
+        figure.cutHeight = 0;
+        k.wade[i] = man.AddFigure(figure);
+    }
+
+    for (int i = 0; i < 2; i++) k.floating[i] = prop.AddFigure(FloatingSack(0.15 * (i ? -1 : 1), 3.0 + i));
+    {
+        Figure lying;
+        AddSack(lying, {-9, 0, 4.2}, {1, 0.1, -0.05}, 1.0, false);
+        k.lying = prop.AddFigure(lying);
+    }
+    for (int left = 0; left <= 5; left++) {
+        Figure sack;
+        AddSack(sack, k.neck, k.hang, left / 5.0, left < 5);
+        k.onBack[left] = prop.AddFigure(sack);
+    }
+    for (int i = 0; i < 4; i++) k.nutRoll[i] = prop.AddFigure(Coconut(i * kPi / 2, 0));
+    for (int i = 0; i < 3; i++) k.nutFloat[i] = prop.AddFigure(Coconut(0.4 + i, 2.6 + 1.4 * i));
+    for (int i = 0; i < 3; i++) k.hat[i] = prop.AddFigure(FloatingHat(i * 1.2));
+    for (int i = 0; i < 3; i++) k.plop[i] = prop.AddPicture(Splash(i, 2), 12, 16);
+}
+
+// The scene's clock and the coconuts on their way from the split sack into the sea: each page
+// draws every coconut where it is at the page's start and sounds what happens to one during it.
+class SackFilm {
+  public:
+    SackFilm(const SackSprites& k, Ttm& ttm) : k_(k), ttm_(ttm) {}
+
+    struct Nut {
+        int dropAt;     // scene tick it falls out
+        double x, y;    // where it lands on the sand
+        double height;  // how high above that it falls from
+        double drift;   // pixels west per second on the water
+        int sinkAt = 1 << 30;
+    };
+    std::vector<Nut> nuts;
+    int now = 0;
+    bool sounded = false;  // whether the coconuts sound on the page being drawn
+
+    // Draws the coconuts, then whatever `him` draws, and ends the page after `ticks`.
+    template <typename F>
+    void Page(int ticks, F him) {
+        bool thump = false, plop = false;
+        for (const Nut& nut : nuts) DrawNut(nut, ticks, &thump, &plop);
+        if (thump) ttm_.Sound(5);
+        if (plop) ttm_.Sound(2);
+        // A second sound on the page would cut the coconut's short.
+        sounded = thump || plop;
+        him();
+        ttm_.Next(ticks);
+        now += ticks;
+    }
+    void Last(int ticks) {
+        for (const Nut& nut : nuts) DrawNut(nut, ticks, nullptr, nullptr);
+        ttm_.EndSequence(ticks);
+    }
+
+  private:
+    static constexpr int kFall = 9, kRoll = 24, kWater = 279;
+    bool During(int event, int ticks) const { return event >= now && event < now + ticks; }
+
+    void DrawNut(const Nut& nut, int ticks, bool* thump, bool* plop) {
+        const int d = now - nut.dropAt;
+        if (thump && During(nut.dropAt + kFall, ticks)) *thump = true;
+        if (plop && During(nut.dropAt + kFall + kRoll, ticks)) *plop = true;
+        if (d < 0) return;
+        if (d < kFall) {
+            const double t = static_cast<double>(d) / kFall;
+            ttm_.Draw(2, k_.nutRoll[0], nut.x, nut.y - nut.height * (1 - t * t));
+            return;
+        }
+        if (d < kFall + kRoll) {
+            // Rolling north over the sand and down the bank.
+            const double t = static_cast<double>(d - kFall) / kRoll;
+            ttm_.Draw(2, k_.nutRoll[(d / 5) % 4], nut.x - t * 2, nut.y + (kWater - nut.y) * t);
+            return;
+        }
+        const int w = d - kFall - kRoll;  // ticks on the water
+        const double x = nut.x - 2 - nut.drift * w / 62.5;
+        // Out from the bank on the swell, and along it to the west.
+        const double y = kWater - 1 - std::min(11.0, w / 62.5 * 2.2);
+        if (now < nut.sinkAt) {
+            ttm_.Draw(2, k_.nutFloat[(w / 18) % 2], x, y);
+            if (w < 30) ttm_.Draw(2, k_.plop[w / 10], x, kWater);
+            return;
+        }
+        const int s = now - nut.sinkAt;
+        if (s < 12) ttm_.Draw(2, k_.nutFloat[2], x, y);
+        else if (s < 40) ttm_.Draw(2, k_.plop[s < 26 ? 1 : 2], x, y + 1);
+    }
+
+    const SackSprites& k_;
+    Ttm& ttm_;
+};
+
+// Entry 78, spot 1 facing north-east, the island at its lower fixed place; he ends out of sight.
+// A sack drifts in on the sea behind the island; he walks up to the bank to meet it, hauls it out,
+// hoists it onto his back and trudges west along the bank with it. The sack splits and the
+// coconuts drop out behind him one after another and roll down the bank into the sea. At the end
+// of the bank he finds the sack empty, sees them bobbing out there and wades in after them,
+// deeper and deeper, until only his hat is left, and then not even that.
+void WriteSackScene(const SackSprites& k, const Sheet& man, const Sheet& prop, Ttm& ttm) {
+    ttm.BeginSequence(1, "the sack of coconuts that splits on the way", {&man, &prop});
+    SackFilm film(k, ttm);
+    const double spot5x = 411, spot5y = 282;
+    // The sack's neck comes to his hands as he reaches down the bank.
+    const Offset reach = Project({k.reachHands.x, k.reachHands.y, 0});
+    const Offset neckOfFloating = Project({-9, 0, 0});
+    const double floatX = spot5x + reach.dx - neckOfFloating.dx, floatY = 279;
+
+    ttm.Comment("he stands as the walk left him; a sack drifts in on the sea behind the island");
+    for (int i = 0; i < 40; i++) {
+        const double t = std::min(1.0, i / 34.0);
+        film.Page(12, [&] {
+            ttm.Draw(2, k.floating[(i / 2) % 2], 340 + (floatX - 340) * t, 262 + (floatY - 262) * t);
+            ttm.Walk(18, true, 300, 239);
+        });
+    }
+    ttm.Comment("he walks up to the bank to meet it: the walk's own leg from spot 1 to spot 5");
+    struct WalkFrame {
+        int sprite, x, y;
+    };
+    const WalkFrame leg1[] = {{19, 306, 238}, {20, 322, 235}, {21, 322, 233}, {22, 326, 232},
+                              {23, 332, 227}, {11, 339, 223}, {19, 345, 223}, {20, 358, 222},
+                              {21, 356, 221}, {22, 361, 221}, {23, 366, 217}, {11, 372, 215},
+                              {19, 377, 215}, {20, 387, 213}, {21, 385, 213}, {22, 390, 213}};
+    int step = 0;
+    for (const WalkFrame& f : leg1) {
+        film.Page(6, [&] {
+            ttm.Draw(2, k.floating[(step++ / 3) % 2], floatX, floatY);
+            ttm.Walk(f.sprite, true, f.x, f.y);
+        });
+    }
+    for (int i = 0; i < 2; i++)
+        film.Page(10, [&] {
+            ttm.Draw(2, k.floating[i], floatX, floatY);
+            ttm.Walk(18, true, 395, 209);
+        });
+
+    ttm.Comment("he reaches down the bank for it and hauls it up onto the sand");
+    const Offset pull = Project({k.pullHands.x, k.pullHands.y, 0});
+    const double lyingX = spot5x + pull.dx - neckOfFloating.dx, lyingY = spot5y + pull.dy + 0.5;
+    for (int i = 0; i < 3; i++)
+        film.Page(12, [&] {
+            ttm.Draw(2, k.floating[i % 2], floatX, floatY);
+            ttm.Draw(1, k.reach, spot5x, spot5y);
+        });
+    film.Page(14, [&] {
+        ttm.Draw(2, k.floating[0], (floatX + lyingX) / 2, (floatY + lyingY) / 2 - 0.5);
+        ttm.Draw(1, k.pull, spot5x, spot5y);
+    });
+    film.Page(10, [&] {
+        ttm.Draw(2, k.floating[1], (floatX + lyingX) / 2, (floatY + lyingY) / 2 - 0.5);
+        ttm.Draw(1, k.reach, spot5x, spot5y);
+    });
+    film.Page(16, [&] {
+        ttm.Draw(2, k.lying, lyingX, lyingY);
+        ttm.Draw(1, k.pull, spot5x - 0.5, spot5y + 0.5);
+        ttm.Sound(5);
+    });
+    film.Page(14, [&] {
+        ttm.Draw(2, k.lying, lyingX, lyingY);
+        ttm.Draw(1, k.pull, spot5x - 0.5, spot5y + 0.5);
+    });
+
+    ttm.Comment("he crouches over it, heaves it up to his chest and swings it onto his back");
+    const Offset crouch = Project({k.crouchHands.x, k.crouchHands.y, 0});
+    const double gx = lyingX + neckOfFloating.dx - crouch.dx, gy = spot5y + 1;
+    film.Page(20, [&] {
+        ttm.Draw(2, k.lying, lyingX, lyingY);
+        ttm.Draw(1, k.crouch, gx, gy);
+    });
+    for (int i = 0; i < 2; i++) {
+        film.Page(14, [&] {
+            ttm.Draw(2, k.lying, lyingX, lyingY);
+            ttm.Draw(1, k.strain, gx, gy);
+        });
+        film.Page(12, [&] {
+            ttm.Draw(2, k.lying, lyingX, lyingY);
+            ttm.Draw(1, k.crouch, gx, gy);
+        });
+    }
+    film.Page(18, [&] { ttm.Draw(1, k.lift, gx, gy); });
+    film.Page(9, [&] { ttm.Draw(1, k.swing, gx, gy); });
+    film.Page(20, [&] {
+        ttm.Draw(1, k.stagger, gx, gy);
+        ttm.Sound(5);
+    });
+    film.Page(14, [&] { ttm.Draw(1, k.stagger, gx - 1, gy); });
+
+    ttm.Comment("he trudges west along the bank under it; the sack splits and the coconuts drop out");
+    const double endX = 332, endY = 292;
+    const int trudgePages = 70;
+    int left = 5;
+    bool torn = false;
+    const int dropPages[] = {17, 28, 38, 50, 61};
+    auto sackAt = [&](double x, double y, const Vec3& hands) {
+        const Offset o = Project(hands - k.neck);
+        ttm.Draw(2, k.onBack[torn ? left : 5], x + o.dx, y + o.dy);
+    };
+    for (int p = 0; p < trudgePages; p++) {
+        const double t = static_cast<double>(p) / (trudgePages - 1);
+        const double x = gx + (endX - gx) * t, y = gy + (endY - gy) * t;
+        const int frame = p % 8;
+        if (p == 13) torn = true;
+        for (int n = 0; n < 5; n++) {
+            if (dropPages[n] != p) continue;
+            left--;
+            const Vec3 bottom = SackBottom(k.trudgeHands[frame], k.hang, (left + 1) / 5.0);
+            const Offset b = Project(bottom);
+            // Out on the water they drift east, away from him.
+            film.nuts.push_back({film.now, x + b.dx, y + 0.5, -b.dy - 3.5, -1.2 - n * 0.3});
+        }
+        if (p == 24 || p == 44) {
+            ttm.Comment("he stops to hitch the load up, and trudges on");
+            for (int h = 0; h < 2; h++)
+                film.Page(12, [&] {
+                    sackAt(x, y - (h ? 0 : 2), k.hitchHands);
+                    ttm.Draw(1, k.hitch, x, y - (h ? 0 : 2));
+                });
+        }
+        film.Page(16, [&] {
+            sackAt(x, y, k.trudgeHands[frame]);
+            ttm.Draw(1, k.trudge[frame], x, y);
+            if ((frame == 0 || frame == 4) && !film.sounded) ttm.Sound(22);
+        });
+    }
+
+    ttm.Comment("the sack hangs limp: he looks back over his shoulder, then into it");
+    film.Page(12, [&] {
+        sackAt(endX, endY - 2, k.hitchHands);
+        ttm.Draw(1, k.hitch, endX, endY - 2);
+    });
+    film.Page(12, [&] {
+        sackAt(endX, endY, k.hitchHands);
+        ttm.Draw(1, k.hitch, endX, endY);
+    });
+    for (int i = 0; i < 3; i++)
+        film.Page(20, [&] {
+            sackAt(endX, endY, k.lookHands);
+            ttm.Draw(1, k.lookBack, endX, endY);
+        });
+    for (int i = 0; i < 4; i++) film.Page(16, [&] { ttm.Draw(1, k.peer, endX, endY); });
+    for (int i = 0; i < 6; i++) film.Page(16, [&] { ttm.Draw(1, k.show, endX, endY); });
+    ttm.Comment("he turns to the sea and wades in after them, deeper with every step");
+    for (int i = 0; i < 5; i++) film.Page(16, [&] { ttm.Draw(1, k.turn, endX, endY); });
+    // Each coconut bobs under as he comes near.
+    for (size_t n = 0; n < film.nuts.size(); n++)
+        film.nuts[n].sinkAt = film.now + 90 + static_cast<int>(n) * 55;
+    double wx = endX, wy = endY - 2;
+    for (int i = 0; i < 9; i++) {
+        for (int h = 0; h < 2; h++) {
+            film.Page(24, [&] {
+                ttm.Draw(1, k.wade[i], wx, wy);
+                if (i == 0 && h == 0) ttm.Sound(22);
+                if (i == 1 && h == 0) ttm.Sound(2);
+            });
+            // North-east, out toward the coconuts.
+            wx += 1.3;
+            wy -= 0.9;
+        }
+    }
+    ttm.Comment("only his hat is left on the water; it bobs, and goes under too");
+    for (int i = 0; i < 18; i++)
+        film.Page(12, [&] {
+            ttm.Draw(2, k.hat[(i / 2) % 2], wx, wy);
+            if (i < 3) ttm.Draw(2, k.plop[1 + i / 2], wx, wy + 1);
+        });
+    film.Page(10, [&] {
+        ttm.Draw(2, k.hat[2], wx, wy);
+        ttm.Sound(2);
+    });
+    for (int i = 0; i < 3; i++) film.Page(12, [&] { ttm.Draw(2, k.plop[i], wx, wy + 1); });
+    film.Page(14, [&] { ttm.Draw(2, k.plop[2], wx, wy + 1); });
+    film.Last(20);
+}
+
 }  // namespace
 
 // The sheets and what the scenes call their sprites.
@@ -119,6 +759,8 @@ struct Sheets {
     int barrelRoll[8];     // the barrel on the sand, an eighth of a turn each
     int barrelFloat[3];    // bobbing in the water, deeper and deeper
     int splash[3];
+    // Sack scene.
+    SackSprites sack;
 };
 
 void DrawBarrelSprites(Sheets& s) {
@@ -273,6 +915,7 @@ int main(int argc, char** argv) {
     }
     Sheets s;
     DrawBarrelSprites(s);
+    DrawSackSprites(s.man, s.prop, s.sack);
     if (!scripts) return s.man.Write(argv[1]) && s.prop.Write(argv[1]) ? 0 : 1;
 
     const std::string folder = argv[2];
@@ -281,10 +924,13 @@ int main(int argc, char** argv) {
     WriteBarrelScene(s, barrel);
     std::fprintf(stderr, "WLKBARL: %d frames\n%s", barrel.FramesOf(1), barrel.problems().c_str());
     if (!film::WriteText(folder + "/WLKBARL.TTM.txt", barrel.Text())) return 1;
-    Ttm sack("WLKSACK.TTM: entry 78, the sack of coconuts", anywhere);
-    sack.BeginSequence(1, "he stands", {&s.man, &s.prop});
-    sack.Walk(18, true, 300, 239);
-    sack.EndSequence(30);
+    film::IslandRange placeB;
+    placeB.fixed = true;
+    placeB.fixedDx = 0;
+    placeB.fixedDy = 20;
+    Ttm sack("WLKSACK.TTM: entry 78, the sack of coconuts that splits on the way", placeB);
+    WriteSackScene(s.sack, s.man, s.prop, sack);
+    std::fprintf(stderr, "WLKSACK: %d frames\n%s", sack.FramesOf(1), sack.problems().c_str());
     Ttm log("WLKLOG.TTM: entry 30, the log", anywhere);
     // Until the log is drawn: the plain walk from spot 4 to spot 5 (leg 19) and the turn east.
     log.BeginSequence(1, "he walks to the middle and turns east", {&s.man, &s.prop});
