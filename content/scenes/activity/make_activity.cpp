@@ -682,10 +682,9 @@ ManSheets BuildMan() {
 
         BodyPose bow = Standing(7);
         bow.lean = 0.85;
-        bow.armSwing[1] = 1.2;  // hat in hand
-        bow.elbowBend[1] = 1.3;
-        bow.armSwing[0] = -0.3;
-        bow.hat = false;
+        bow.armSwing[1] = 0.9;  // a hand on his chest, the other swept back
+        bow.elbowBend[1] = 1.6;
+        bow.armSwing[0] = -0.5;
         sheet.Add("bowing", kStand, Posed(bow));
         for (int f = 0; f < 2; f++) {
             BodyPose fall = Standing(0);
