@@ -54,7 +54,8 @@ struct Sprite {
 constexpr int kManWidth = 80, kManHeight = 96, kManGroundX = 48, kManGroundY = 87;
 // Lying and falling poses need width more than height; his feet are the ground point, his head
 // lies to the east of them.
-constexpr int kLowWidth = 96, kLowHeight = 80, kLowGroundX = 16, kLowGroundY = 62;
+constexpr int kLowWidth = 80, kLowHeight = 80, kLowGroundX = 4, kLowGroundY = 62;
+constexpr int kToppleWidth = 64, kToppleGroundX = 3;
 constexpr int kCarryWidth = 64, kCarryHeight = 84, kCarryGroundX = 32, kCarryGroundY = 81;
 
 constexpr Material kWood = {kYellow, kOlive, kMaroon};
@@ -108,8 +109,8 @@ void AddHeld(Figure& figure, const Joints& joints, int side, Held held) {
             figure.parts.push_back(Ball(hand + along * 2.5, 3.3, kStone));
             break;
         case Held::kSaw: {
-            // A blade held level, pointing forward and down, teeth below.
-            const Vec3 tip = hand + puppet::Normalized(joints.forward * 1.0 + Vec3{0, 0, -0.35}) * 14.0;
+            // A blade pointing forward and well down, so that it bites into the log at his feet.
+            const Vec3 tip = hand + puppet::Normalized(joints.forward * 1.0 + Vec3{0, 0, -0.75}) * 14.0;
             figure.parts.push_back(Capsule(hand, tip, 1.2, kIron));
             figure.parts.push_back(Capsule(hand + Vec3{0, 0, 1.0}, hand - along * 2.0, 1.3, kDarkWood));
             break;
@@ -914,11 +915,16 @@ int main(int argc, char** argv) {
                        Render(Posed(work), kManWidth, kManHeight, kManGroundX, kManGroundY,
                               work.name, &error),
                        kManGroundX, kManGroundY});
-    for (const WorkPose& work : LowPoses())
+    for (const WorkPose& work : LowPoses()) {
+        // Toppling, he is drawn at the raft's far end, near the scene's right edge when the
+        // island stands far right: its box is kept as narrow as the pose.
+        const bool topple = std::strcmp(work.name, "topple") == 0;
+        const int width = topple ? kToppleWidth : kLowWidth;
+        const int gx = topple ? kToppleGroundX : kLowGroundX;
         man.push_back({work.name,
-                       Render(Posed(work), kLowWidth, kLowHeight, kLowGroundX, kLowGroundY,
-                              work.name, &error),
-                       kLowGroundX, kLowGroundY});
+                       Render(Posed(work), width, kLowHeight, gx, kLowGroundY, work.name, &error),
+                       gx, kLowGroundY});
+    }
 
     const islander::IslanderSheet walking = islander::BuildIslanderSheet();
     std::vector<Sprite> carry;
