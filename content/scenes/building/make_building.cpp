@@ -528,32 +528,28 @@ void Plank(Canvas& c, double x0, double x1, double y) {
     c.Fill(kYellow);
 }
 
-// The woodpile: a few logs stacked, from 'logs' down to one, and a plank on top when he has just
-// brought one.
-Draw Pile(int logs, bool plank) {
-    return [logs, plank](Canvas& c, cairo_t*) {
+// The woodpile: a few logs stacked, from 'logs' down to one.
+Draw Pile(int logs) {
+    return [logs](Canvas& c, cairo_t*) {
         const double rows[4][2] = {{4, 29}, {7, 33}, {6, 26}, {10, 30}};
         const double ys[4] = {18, 18, 12, 7};
         for (int k = 0; k < logs && k < 4; k++) LogShape(c, rows[k][0], rows[k][1], ys[k], 3.4);
-        if (plank) Plank(c, 2, 36, logs > 2 ? 3 : 10);
     };
 }
 
 std::vector<Sprite> Props() {
     std::vector<Sprite> props;
-    // Wood lying on the sand: a driftwood plank, a log, its two halves side by side.
-    props.push_back(Prop("plank", 48, 8, [](Canvas& c, cairo_t*) { Plank(c, 3, 44, 4); }));
+    // Wood lying on the sand: a driftwood log, and a log sawn in two, the halves side by side.
     props.push_back(Prop("log", 48, 10, [](Canvas& c, cairo_t*) { LogShape(c, 4, 42, 5, 3.4); }));
     props.push_back(Prop("log halves", 48, 10, [](Canvas& c, cairo_t*) {
         LogShape(c, 3, 21, 5, 3.4);
         LogShape(c, 25, 43, 5, 3.4);
     }));
-    // The woodpile, full to empty-but-one, with the plank just dropped on it.
-    props.push_back(Prop("pile 4", 40, 24, Pile(4, false)));
-    props.push_back(Prop("pile 3", 40, 24, Pile(3, false)));
-    props.push_back(Prop("pile 2", 40, 24, Pile(2, false)));
-    props.push_back(Prop("pile 1", 40, 24, Pile(1, false)));
-    props.push_back(Prop("pile 3 plank", 40, 24, Pile(3, true)));
+    // The woodpile, from four logs (with the one just brought) to the last one.
+    props.push_back(Prop("pile 4", 40, 24, Pile(4)));
+    props.push_back(Prop("pile 3", 40, 24, Pile(3)));
+    props.push_back(Prop("pile 2", 40, 24, Pile(2)));
+    props.push_back(Prop("pile 1", 40, 24, Pile(1)));
     // The pile giving way: the logs rolling apart, then tumbling toward the water.
     props.push_back(Prop("pile rolling", 48, 20, [](Canvas& c, cairo_t*) {
         LogShape(c, 2, 26, 15, 3.4);
@@ -839,21 +835,13 @@ std::vector<Sprite> Props() {
     };
     props.push_back(Prop("glow small", 48, 14, glow(18)));
     props.push_back(Prop("glow large", 48, 14, glow(23)));
-    // Rope lashing a log to the deck, and a log lashed alongside the raft.
+    // A log lashed alongside the raft, its two turns of rope.
     props.push_back(Prop("lashed log", 48, 12, [](Canvas& c, cairo_t* cr) {
         LogShape(c, 3, 43, 6, 3.4);
         for (int k = 0; k < 2; k++) {
             cairo_rectangle(cr, 12 + k * 20, 1, 2, 10);
             c.Fill(kWhite);
         }
-    }));
-    props.push_back(Prop("rope", 16, 8, [](Canvas& c, cairo_t* cr) {
-        cairo_set_line_width(cr, 1.5);
-        c.SetColor(kWhite);
-        Ellipse(cr, 8, 4, 6, 2.5);
-        cairo_stroke(cr);
-        Ellipse(cr, 8, 4, 3, 1.2);
-        cairo_stroke(cr);
     }));
     // Sawdust falling from the cut.
     props.push_back(Prop("sawdust", 8, 8, [](Canvas& c, cairo_t* cr) {
