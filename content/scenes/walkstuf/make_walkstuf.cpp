@@ -744,12 +744,348 @@ void WriteSackScene(const SackSprites& k, const Sheet& man, const Sheet& prop, T
     film.Last(20);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Entry 30: the log.
+
+constexpr double kLogRadius = 4.8, kLogLength = 21;
+
+// A short thick driftwood log lying east-west, its west end at the ground point; its grooves
+// turn with `roll` as it rolls north down the bank; sunk `sink` into the water, cut at it.
+Figure Log(double roll, double sink) {
+    Figure figure;
+    puppet::Part log = Rod({kLogRadius * 0.6, 0, kLogRadius}, {kLogLength - kLogRadius * 0.6, 0, kLogRadius},
+                           kLogRadius, film::tone::kBark);
+    log.paint = [roll](const puppet::Hit& hit) -> const puppet::Material* {
+        const double y = hit.point.y, z = hit.point.z - kLogRadius;
+        // The sawn ends show their rings.
+        if (hit.point.x < kLogRadius * 0.6 || hit.point.x > kLogLength - kLogRadius * 0.6) {
+            if (std::fabs(hit.normal.x) > 0.6) {
+                const int ring = static_cast<int>(std::hypot(y, z) / 1.6);
+                return ring % 2 ? &film::tone::kDarkWood : &film::tone::kWood;
+            }
+        }
+        const double angle = std::atan2(z, y) + roll;
+        if (std::fabs(std::sin(angle * 3 + hit.point.x * 0.15)) > 0.9) return &film::tone::kDarkWood;
+        return &film::tone::kBark;
+    };
+    figure.parts.push_back(log);
+    if (sink > 0) {
+        figure.placement.shift = {0, 0, -sink};
+        figure.cutBelow = true;
+        figure.cutHeight = 0;
+    }
+    return figure;
+}
+
+struct LogSprites {
+    int grip, drag[4], rest[2], heave[2], fallMid, fallFlat, lie, sitUp, crouch;
+    double holdDx = 0;  // the log's west end ahead of his ground point while he holds it
+    int log, logFloat[3], logRoll[3];
+    int splash[3];  // the barrel's splashes
+};
+
+void DrawLogSprites(Sheet& man, Sheet& prop, LogSprites& k) {
+    islander::Joints joints;
+    auto armsForward = [](BodyPose& pose, double swing, double bend) {
+        for (int side = 0; side < 2; side++) {
+            pose.armSwing[side] = swing;
+            pose.elbowBend[side] = bend;
+            pose.armSpread[side] = 0.08;
+        }
+    };
+    {
+        // Bent double over the log's end, gripping it.
+        BodyPose pose;
+        pose.facing = 6;
+        pose.lean = 0.75;
+        pose.hipHeight = 20.5;
+        pose.footAlong[0] = -3;
+        pose.footAlong[1] = 3;
+        armsForward(pose, 0.45, 0.15);
+        k.grip = man.AddFigure(Man(pose));
+    }
+    // Dragging it backwards: leaning back against it, short steps back.
+    for (int i = 0; i < 4; i++) {
+        BodyPose pose = Stride(6, i * 2, 8, 5.0);
+        pose.lean = -0.32 - (i % 2) * 0.06;
+        pose.hipHeight -= 2.0;
+        armsForward(pose, 0.75, 0.1);
+        pose.mouthOpen = i % 2 == 1;
+        Figure figure = Man(pose, &joints);
+        k.drag[i] = man.AddFigure(figure);
+        if (i == 0) k.holdDx = Project({Mid(joints.hand[0], joints.hand[1]).x, 0, 0}).dx;
+    }
+    for (int i = 0; i < 2; i++) {
+        // Hands on his knees, puffing; then up a little, breathing in.
+        BodyPose pose;
+        pose.facing = 6;
+        pose.lean = i ? 0.35 : 0.6;
+        pose.hipHeight = i ? 23 : 21.5;
+        pose.footAlong[0] = -2.5;
+        pose.footAlong[1] = 2.5;
+        armsForward(pose, 0.55, 0.1);
+        pose.mouthOpen = i == 0;
+        pose.eyesClosed = i == 0;
+        pose.headNod = i ? -0.2 : 0.3;
+        k.rest[i] = man.AddFigure(Man(pose));
+    }
+    for (int i = 0; i < 2; i++) {
+        // Heaving with all his weight, heels dug in ahead of him.
+        BodyPose pose;
+        pose.facing = 6;
+        pose.lean = i ? -0.5 : -0.65;
+        pose.hipHeight = i ? 20 : 19;
+        pose.footAlong[0] = 4;
+        pose.footAlong[1] = 7.5;
+        armsForward(pose, 0.95 + 0.1 * i, 0.0);
+        pose.eyesClosed = i == 0;
+        pose.mouthOpen = i == 1;
+        pose.headNod = -0.3;
+        k.heave[i] = man.AddFigure(Man(pose));
+    }
+    {
+        // It gives: he topples backwards, tipped about his heels...
+        BodyPose pose;
+        pose.facing = 6;
+        pose.footAlong[0] = 4;
+        pose.footAlong[1] = 7;
+        armsForward(pose, 1.6, 0.2);
+        pose.mouthOpen = true;
+        Figure figure = Man(pose);
+        figure.placement.axis = {0, 1, 0};
+        figure.placement.angle = -0.75;
+        k.fallMid = man.AddFigure(figure);
+        // ...and lands on his back, legs and arms in the air.
+        pose.footAlong[0] = 12;
+        pose.footAlong[1] = 15;
+        pose.footLift[0] = 3;
+        pose.footLift[1] = 6;
+        armsForward(pose, 2.2, 0.3);
+        figure = Man(pose);
+        figure.placement.axis = {0, 1, 0};
+        figure.placement.angle = -kPi / 2;
+        figure.placement.shift = {0, 0, 5.2};
+        k.fallFlat = man.AddFigure(figure);
+        // Flat out, dazed.
+        BodyPose flat;
+        flat.facing = 6;
+        flat.eyesClosed = true;
+        armsForward(flat, 0.3, 0.1);
+        figure = Man(flat);
+        figure.placement.axis = {0, 1, 0};
+        figure.placement.angle = -kPi / 2;
+        figure.placement.shift = {0, 0, 5.2};
+        k.lie = man.AddFigure(figure);
+    }
+    {
+        // Sitting up where his hips landed, then crouched to get up.
+        BodyPose pose;
+        pose.facing = 6;
+        pose.sitting = true;
+        pose.hipHeight = 5.5;
+        pose.footAlong[0] = 19;
+        pose.footAlong[1] = 17;
+        armsForward(pose, -0.5, 0.3);
+        pose.headNod = 0.2;
+        k.sitUp = man.AddFigure(Man(pose));
+        BodyPose crouch;
+        crouch.facing = 6;
+        crouch.hipHeight = 14;
+        crouch.lean = 0.7;
+        crouch.footAlong[0] = -2;
+        crouch.footAlong[1] = 4;
+        armsForward(crouch, 0.5, 0.3);
+        k.crouch = man.AddFigure(Man(crouch));
+    }
+    k.log = prop.AddFigure(Log(0, 0));
+    for (int i = 0; i < 3; i++) k.logFloat[i] = prop.AddFigure(Log(0.5 + i * 0.8, 3.5 + 2.2 * i));
+    for (int i = 0; i < 3; i++) k.logRoll[i] = prop.AddFigure(Log(-(i + 1) * 0.9, 0));
+}
+
+// The palm's trunk stands in front of whatever is on the ground behind it: the scene draws the
+// island's own trunk again over him and the log, below the crown and the holiday decoration.
+void TrunkInFront(Ttm& ttm) {
+    ttm.Raw("CLIP 442 203 463 292");
+    ttm.Raw("SPRITE 442 148 13 3");
+    ttm.Raw("CLIP -500 -500 1200 1000");
+}
+
+// Entry 30, spot 4 facing west to spot 5 facing east. A log drifts ashore behind him; he turns,
+// grips it and drags it backwards along the bank toward the middle, stops to get his breath
+// back, drags on until its end snags in the palm's grass, heaves at it in vain, heaves once more,
+// it gives and he falls flat on his back. He gets up and drags it on to where he wants it, and
+// as he lets go it rolls down the bank into the sea, where it floats off and sinks.
+void WriteLogScene(const LogSprites& k, const Sheet& man, const Sheet& prop, const Sheet& scenery,
+                   Ttm& ttm) {
+    const std::vector<const Sheet*> sheets = {&man, &prop, &scenery};
+    const double spot4x = 496, spot4y = 288, spot5x = 411, spot5y = 282;
+    // His ground on the line between the spots, and the log's west end at his hands.
+    auto groundY = [&](double x) { return spot4y + (x - spot4x) * (spot5y - spot4y) / (spot5x - spot4x); };
+    auto logY = [&](double x) { return groundY(x) - 1.5; };
+    int tick = 0;
+    auto page = [&](int ticks) {
+        TrunkInFront(ttm);
+        ttm.Next(ticks);
+        tick += ticks;
+    };
+    // A heavy log: under a pixel a page, a page every quarter of a second.
+    auto dragFrom = [&](double from, double to, int& frame) {
+        const int pages = static_cast<int>(std::lround((from - to) / 0.8));
+        for (int p = 1; p <= pages; p++) {
+            const double x = from + (to - from) * p / pages;
+            ttm.Draw(2, k.log, x + k.holdDx, logY(x));
+            ttm.Draw(1, k.drag[frame++ % 4], x, groundY(x));
+            page(16);
+        }
+    };
+
+    ttm.BeginSequence(1, "a log drifts in; he drags it toward the palm", sheets);
+    const double logX0 = spot4x + k.holdDx + 6;
+    ttm.Comment("he stands as the walk left him; a log drifts in on the sea behind him");
+    for (int i = 0; i < 30; i++) {
+        const double t = std::min(1.0, i / 27.0);
+        ttm.Draw(2, k.logFloat[(i / 2) % 2], 575 + (logX0 - 575) * t, 266 + (281 - 266) * t);
+        ttm.Walk(0, true, 465, 217);
+        page(12);
+    }
+    ttm.Comment("it bumps aground on the bank; he turns round to it");
+    const int turn[][3] = {{0, 465, 217}, {18, 479, 216}, {15, 479, 217}, {18, 480, 215}, {0, 485, 217}};
+    for (int i = 0; i < 5; i++) {
+        ttm.Draw(2, k.log, logX0, 283);
+        if (i == 0) ttm.Sound(5);
+        ttm.Walk(turn[i][0], i == 0 || i == 3, turn[i][1], turn[i][2]);
+        page(i == 0 ? 16 : i == 4 ? 20 : 8);
+    }
+    ttm.Comment("he bends, grips its end and drags it backwards");
+    for (int i = 0; i < 2; i++) {
+        ttm.Draw(2, k.log, logX0 - (i ? 6 : 0), i ? logY(spot4x) : 283);
+        ttm.Draw(1, k.grip, spot4x, spot4y);
+        page(14);
+    }
+    int frame = 0;
+    dragFrom(spot4x, 484, frame);
+    ttm.Comment("he drops it and puffs");
+    ttm.Draw(2, k.log, 484 + k.holdDx, logY(484));
+    ttm.Draw(1, k.rest[0], 484, groundY(484));
+    ttm.Sound(5);
+    page(22);
+    ttm.Draw(2, k.log, 484 + k.holdDx, logY(484));
+    ttm.Draw(1, k.rest[0], 484, groundY(484));
+    ttm.Sound(10);
+    TrunkInFront(ttm);
+    ttm.EndSequence(30);
+
+    ttm.BeginSequence(2, "he gets his breath back (played over)", sheets);
+    for (int i = 0; i < 2; i++) {
+        ttm.Draw(2, k.log, 484 + k.holdDx, logY(484));
+        ttm.Draw(1, k.rest[i], 484, groundY(484));
+        if (i == 0) {
+            page(22);
+        } else {
+            TrunkInFront(ttm);
+            ttm.EndSequence(20);
+        }
+    }
+
+    ttm.BeginSequence(3, "he drags on until its end snags in the grass", sheets);
+    for (int i = 0; i < 2; i++) {
+        ttm.Draw(2, k.log, 484 + k.holdDx, logY(484));
+        ttm.Draw(1, k.grip, 484, groundY(484));
+        page(12);
+    }
+    // Behind the palm its far end catches in the roots of the grass at the palm's foot.
+    const double snagX = 425;
+    dragFrom(484, snagX, frame);
+    ttm.Comment("it stops dead: a tug, and another");
+    for (int i = 0; i < 3; i++) {
+        ttm.Draw(2, k.log, snagX + k.holdDx, logY(snagX));
+        ttm.Draw(1, k.drag[i % 2], snagX - (i % 2), groundY(snagX));
+        if (i < 2) page(12);
+    }
+    TrunkInFront(ttm);
+    ttm.EndSequence(14);
+
+    ttm.BeginSequence(4, "he heaves at it, and it does not budge (played over)", sheets);
+    for (int i = 0; i < 2; i++) {
+        ttm.Draw(2, k.log, snagX + k.holdDx, logY(snagX));
+        ttm.Draw(1, k.heave[i], snagX - 1, groundY(snagX));
+        if (i == 0) {
+            page(22);
+        } else {
+            TrunkInFront(ttm);
+            ttm.EndSequence(16);
+        }
+    }
+
+    ttm.BeginSequence(5, "it gives, he falls on his back, gets up and drags it to its place", sheets);
+    ttm.Comment("one more heave, held");
+    ttm.Draw(2, k.log, snagX + k.holdDx, logY(snagX));
+    ttm.Draw(1, k.heave[0], snagX - 1, groundY(snagX));
+    page(36);
+    ttm.Comment("it comes free all at once and he goes over backwards");
+    const double freeX = snagX - 5;
+    const double sitX = snagX - 27;
+    ttm.Draw(2, k.log, freeX + k.holdDx, logY(freeX));
+    ttm.Draw(1, k.fallMid, snagX - 1, groundY(snagX));
+    page(6);
+    ttm.Draw(2, k.log, freeX + k.holdDx, logY(freeX));
+    ttm.Draw(1, k.fallFlat, snagX - 1, groundY(snagX));
+    ttm.Sound(5);
+    page(56);
+    ttm.Draw(2, k.log, freeX + k.holdDx, logY(freeX));
+    ttm.Draw(1, k.lie, snagX - 1, groundY(snagX));
+    page(50);
+    ttm.Comment("he sits up, gets to his feet and takes hold of it again");
+    ttm.Draw(2, k.log, freeX + k.holdDx, logY(freeX));
+    ttm.Draw(1, k.sitUp, sitX, groundY(sitX));
+    page(40);
+    ttm.Draw(2, k.log, freeX + k.holdDx, logY(freeX));
+    ttm.Draw(1, k.crouch, sitX + 6, groundY(sitX + 6));
+    page(18);
+    ttm.Draw(2, k.log, freeX + k.holdDx, logY(freeX));
+    ttm.Draw(1, k.grip, freeX, groundY(freeX));
+    page(14);
+    dragFrom(freeX, spot5x, frame);
+    ttm.Comment("he lets go and straightens up; the log rolls down the bank into the sea");
+    const double restX = spot5x + k.holdDx;
+    ttm.Draw(2, k.log, restX, logY(spot5x));
+    ttm.Draw(1, k.rest[1], spot5x, spot5y);
+    page(16);
+    for (int i = 0; i < 34; i++) {
+        const double y = logY(spot5x);
+        if (i < 4) {
+            ttm.Draw(2, k.logRoll[std::min(i, 2)], restX - i * 0.5, y - i * 1.2);
+        } else {
+            // Out on the swell, lower in the water the longer it soaks.
+            const int stage = i < 14 ? 0 : i < 24 ? 1 : 2;
+            ttm.Draw(2, k.logFloat[stage], restX - 2 - (i - 4) * 0.6, 277 - (i - 4) * 0.45 + (i % 2));
+            if (i < 10) ttm.Draw(2, k.splash[(i - 4) / 2], restX + 10, 279);
+            if (i == 4) ttm.Sound(2);
+        }
+        ttm.Walk(0, false, 400, 211);
+        page(i < 4 ? 7 : 11);
+    }
+    ttm.Comment("it is gone; he stands looking at the water");
+    for (int i = 0; i < 3; i++) {
+        if (i < 2) ttm.Draw(2, k.splash[2], restX - 20, 264);
+        ttm.Walk(0, false, 400, 211);
+        if (i < 2) page(14);
+    }
+    TrunkInFront(ttm);
+    ttm.EndSequence(30);
+    (void)tick;
+}
+
 }  // namespace
 
 // The sheets and what the scenes call their sprites.
 struct Sheets {
     Sheet man{"WLKMAN.BMP"};
     Sheet prop{"WLKPROP.BMP"};
+    // The log scene's pictures of him: WLKMAN.BMP is full.
+    Sheet man2{"WLKMAN2.BMP"};
+    // Not written: the island's own sheet, loaded for the palm's trunk.
+    Sheet scenery{"BACKGRND.BMP"};
     // Barrel scene.
     int push[8];       // pushing east, a cycle of short steps
     int footOnBarrel;  // stopping it with his foot
@@ -761,6 +1097,8 @@ struct Sheets {
     int splash[3];
     // Sack scene.
     SackSprites sack;
+    // Log scene.
+    LogSprites log;
 };
 
 void DrawBarrelSprites(Sheets& s) {
@@ -916,7 +1254,10 @@ int main(int argc, char** argv) {
     Sheets s;
     DrawBarrelSprites(s);
     DrawSackSprites(s.man, s.prop, s.sack);
-    if (!scripts) return s.man.Write(argv[1]) && s.prop.Write(argv[1]) ? 0 : 1;
+    DrawLogSprites(s.man2, s.prop, s.log);
+    for (int i = 0; i < 3; i++) s.log.splash[i] = s.splash[i];
+    if (!scripts)
+        return s.man.Write(argv[1]) && s.man2.Write(argv[1]) && s.prop.Write(argv[1]) ? 0 : 1;
 
     const std::string folder = argv[2];
     film::IslandRange anywhere;
@@ -931,26 +1272,9 @@ int main(int argc, char** argv) {
     Ttm sack("WLKSACK.TTM: entry 78, the sack of coconuts that splits on the way", placeB);
     WriteSackScene(s.sack, s.man, s.prop, sack);
     std::fprintf(stderr, "WLKSACK: %d frames\n%s", sack.FramesOf(1), sack.problems().c_str());
-    Ttm log("WLKLOG.TTM: entry 30, the log", anywhere);
-    // Until the log is drawn: the plain walk from spot 4 to spot 5 (leg 19) and the turn east.
-    log.BeginSequence(1, "he walks to the middle and turns east", {&s.man, &s.prop});
-    struct Frame {
-        int sprite;
-        bool mirrored;
-        int x, y, ticks;
-    };
-    const Frame walk[] = {{0, true, 465, 217, 30}, {4, true, 459, 218, 6}, {5, true, 448, 220, 6},
-                          {6, true, 437, 217, 6},  {7, true, 438, 217, 6}, {8, true, 427, 217, 6},
-                          {1, true, 418, 217, 6},  {2, true, 410, 214, 6}, {3, true, 407, 212, 6},
-                          {4, true, 400, 213, 6},  {6, true, 394, 212, 6}, {7, true, 395, 212, 6},
-                          {8, true, 387, 212, 6},  {0, true, 380, 211, 12}, {18, false, 394, 210, 8},
-                          {15, false, 394, 214, 8}, {18, true, 395, 209, 8}, {0, false, 400, 211, 30}};
-    for (const Frame& f : walk) {
-        log.Walk(f.sprite, f.mirrored, f.x, f.y);
-        if (&f == &walk[17]) break;
-        log.Next(f.ticks);
-    }
-    log.EndSequence(30);
+    Ttm log("WLKLOG.TTM: entry 30, he drags a log from the upper right to the middle", anywhere);
+    WriteLogScene(s.log, s.man2, s.prop, s.scenery, log);
+    std::fprintf(stderr, "WLKLOG: %d frames\n%s", log.FramesOf(1) + 5 * log.FramesOf(2) + log.FramesOf(3) + 4 * log.FramesOf(4) + log.FramesOf(5), log.problems().c_str());
     return film::WriteText(folder + "/WLKSACK.TTM.txt", sack.Text()) &&
                    film::WriteText(folder + "/WLKLOG.TTM.txt", log.Text())
                ? 0

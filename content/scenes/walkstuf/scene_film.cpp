@@ -158,6 +158,10 @@ void Ttm::Walk(int sprite, bool mirrored, int x, int y) {
          std::to_string(y) + " " + std::to_string(sprite) + " 0");
 }
 
+void Ttm::Raw(const std::string& line) {
+    Line(line);
+}
+
 void Ttm::Sound(int number) {
     Line("SOUND " + std::to_string(number));
 }

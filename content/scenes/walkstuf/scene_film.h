@@ -71,6 +71,8 @@ class Ttm {
     // A sprite of the walking sheet where the walk draws it (its table position).
     void Walk(int sprite, bool mirrored, int x, int y);
     void Sound(int number);
+    // An instruction written as it stands, for what the film writer has no word of its own for.
+    void Raw(const std::string& line);
     // Ends the page after holding it `ticks` scene ticks (16 ms; at least one frame).
     void Next(int ticks);
     void EndSequence(int ticks);
