@@ -987,7 +987,7 @@ void WriteLogScene(const LogSprites& k, const Sheet& man, const Sheet& prop, con
         }
     }
 
-    ttm.BeginSequence(3, "he drags on until its end snags in the grass", sheets);
+    ttm.BeginSequence(3, "he drags on until it snags behind the palm", sheets);
     for (int i = 0; i < 2; i++) {
         ttm.Draw(2, k.log, 484 + k.holdDx, logY(484));
         ttm.Draw(1, k.grip, 484, groundY(484));
