@@ -140,6 +140,15 @@ Vec3 Mid(Vec3 a, Vec3 b) {
     return (a + b) * 0.5;
 }
 
+// The palm's trunk stands in front of whatever is on the ground behind it: the scene draws the
+// island's own trunk again over him, what he drags and what drifts past on the sea behind it,
+// below the crown and the holiday decoration (the island's sheet is loaded in slot 3).
+void TrunkInFront(Ttm& ttm) {
+    ttm.Raw("CLIP 442 203 463 292");
+    ttm.Raw("SPRITE 442 148 13 3");
+    ttm.Raw("CLIP -500 -500 1200 1000");
+}
+
 // ---------------------------------------------------------------------------------------------
 // The sack of coconuts.
 
@@ -516,11 +525,13 @@ class SackFilm {
         // A second sound on the page would cut the coconut's short.
         sounded = thump || plop;
         him();
+        TrunkInFront(ttm_);
         ttm_.Next(ticks);
         now += ticks;
     }
     void Last(int ticks) {
         for (const Nut& nut : nuts) DrawNut(nut, ticks, nullptr, nullptr);
+        TrunkInFront(ttm_);
         ttm_.EndSequence(ticks);
     }
 
@@ -568,8 +579,9 @@ class SackFilm {
 // coconuts drop out behind him one after another and roll down the bank into the sea. At the end
 // of the bank he finds the sack empty, sees them bobbing out there and wades in after them,
 // deeper and deeper, until only his hat is left, and then not even that.
-void WriteSackScene(const SackSprites& k, const Sheet& man, const Sheet& prop, Ttm& ttm) {
-    ttm.BeginSequence(1, "the sack of coconuts that splits on the way", {&man, &prop});
+void WriteSackScene(const SackSprites& k, const Sheet& man, const Sheet& prop,
+                    const Sheet& scenery, Ttm& ttm) {
+    ttm.BeginSequence(1, "the sack of coconuts that splits on the way", {&man, &prop, &scenery});
     SackFilm film(k, ttm);
     const double spot5x = 411, spot5y = 282;
     // The sack's neck comes to his hands as he reaches down the bank.
@@ -577,11 +589,12 @@ void WriteSackScene(const SackSprites& k, const Sheet& man, const Sheet& prop, T
     const Offset neckOfFloating = Project({-9, 0, 0});
     const double floatX = spot5x + reach.dx - neckOfFloating.dx, floatY = 279;
 
-    ttm.Comment("he stands as the walk left him; a sack drifts in on the sea behind the island");
-    for (int i = 0; i < 40; i++) {
-        const double t = std::min(1.0, i / 34.0);
+    ttm.Comment("he stands as the walk left him; a sack drifts in from the east on the sea behind");
+    ttm.Comment("the island, past the palm, to the bank in front of him");
+    for (int i = 0; i < 44; i++) {
+        const double t = std::min(1.0, i / 38.0);
         film.Page(12, [&] {
-            ttm.Draw(2, k.floating[(i / 2) % 2], 340 + (floatX - 340) * t, 262 + (floatY - 262) * t);
+            ttm.Draw(2, k.floating[(i / 2) % 2], 600 + (floatX - 600) * t, 262 + (floatY - 262) * t);
             ttm.Walk(18, true, 300, 239);
         });
     }
@@ -902,13 +915,6 @@ void DrawLogSprites(Sheet& man, Sheet& prop, LogSprites& k) {
     for (int i = 0; i < 3; i++) k.logRoll[i] = prop.AddFigure(Log(-(i + 1) * 0.9, 0));
 }
 
-// The palm's trunk stands in front of whatever is on the ground behind it: the scene draws the
-// island's own trunk again over him and the log, below the crown and the holiday decoration.
-void TrunkInFront(Ttm& ttm) {
-    ttm.Raw("CLIP 442 203 463 292");
-    ttm.Raw("SPRITE 442 148 13 3");
-    ttm.Raw("CLIP -500 -500 1200 1000");
-}
 
 // Entry 30, spot 4 facing west to spot 5 facing east. A log drifts ashore behind him; he turns,
 // grips it and drags it backwards along the bank toward the middle, stops to get his breath
@@ -1270,7 +1276,7 @@ int main(int argc, char** argv) {
     placeB.fixedDx = 0;
     placeB.fixedDy = 20;
     Ttm sack("WLKSACK.TTM: entry 78, the sack of coconuts that splits on the way", placeB);
-    WriteSackScene(s.sack, s.man, s.prop, sack);
+    WriteSackScene(s.sack, s.man, s.prop, s.scenery, sack);
     std::fprintf(stderr, "WLKSACK: %d frames\n%s", sack.FramesOf(1), sack.problems().c_str());
     Ttm log("WLKLOG.TTM: entry 30, he drags a log from the upper right to the middle", anywhere);
     WriteLogScene(s.log, s.man2, s.prop, s.scenery, log);
