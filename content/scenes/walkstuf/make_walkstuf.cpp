@@ -2,6 +2,7 @@
 // dragging) and WLKPROP.BMP (barrel, sack, coconuts, log, stone, splashes).
 // make_walkstuf --scripts FOLDER: also writes the frame-script texts WLKBARL.TTM.txt,
 // WLKSACK.TTM.txt and WLKLOG.TTM.txt, whose sprite numbers and places follow these sheets.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -762,14 +763,17 @@ void WriteSackScene(const SackSprites& k, const Sheet& man, const Sheet& prop,
 
 constexpr double kLogRadius = 4.8, kLogLength = 21;
 
-// A short thick driftwood log lying east-west, its west end at the ground point; its grooves
-// turn with `roll` as it rolls north down the bank; sunk `sink` into the water, cut at it.
-Figure Log(double roll, double sink) {
+// A short thick driftwood log lying east-west, its west end at the ground point (lifted `lift`
+// off the sand while he drags it by that end); its grooves turn with `roll` as it rolls north
+// down the bank; sunk `sink` into the water, cut at it.
+Figure Log(double roll, double sink, double lift = 0) {
     Figure figure;
-    puppet::Part log = Rod({kLogRadius * 0.6, 0, kLogRadius}, {kLogLength - kLogRadius * 0.6, 0, kLogRadius},
-                           kLogRadius, film::tone::kBark);
-    log.paint = [roll](const puppet::Hit& hit) -> const puppet::Material* {
-        const double y = hit.point.y, z = hit.point.z - kLogRadius;
+    const Vec3 west = {kLogRadius * 0.6, 0, kLogRadius + lift};
+    const Vec3 east = {kLogLength - kLogRadius * 0.6, 0, kLogRadius};
+    puppet::Part log = Rod(west, east, kLogRadius, film::tone::kBark);
+    log.paint = [roll, lift](const puppet::Hit& hit) -> const puppet::Material* {
+        const double along = std::clamp(hit.point.x / kLogLength, 0.0, 1.0);
+        const double y = hit.point.y, z = hit.point.z - kLogRadius - lift * (1 - along);
         // The sawn ends show their rings.
         if (hit.point.x < kLogRadius * 0.6 || hit.point.x > kLogLength - kLogRadius * 0.6) {
             if (std::fabs(hit.normal.x) > 0.6) {
@@ -793,7 +797,8 @@ Figure Log(double roll, double sink) {
 struct LogSprites {
     int grip, drag[4], rest[2], heave[2], fallMid, fallFlat, lie, sitUp, crouch;
     double holdDx = 0;  // the log's west end ahead of his ground point while he holds it
-    int log, logFloat[3], logRoll[3];
+    double holdLift = 0;  // and how high he lifts that end to drag it
+    int log, held, logFloat[3], logRoll[3];
     int splash[3];  // the barrel's splashes
 };
 
@@ -822,11 +827,15 @@ void DrawLogSprites(Sheet& man, Sheet& prop, LogSprites& k) {
         BodyPose pose = Stride(6, i * 2, 8, 5.0);
         pose.lean = -0.32 - (i % 2) * 0.06;
         pose.hipHeight -= 2.0;
-        armsForward(pose, 0.75, 0.1);
+        armsForward(pose, 0.5, 0.1);
         pose.mouthOpen = i % 2 == 1;
         Figure figure = Man(pose, &joints);
         k.drag[i] = man.AddFigure(figure);
-        if (i == 0) k.holdDx = Project({Mid(joints.hand[0], joints.hand[1]).x, 0, 0}).dx;
+        if (i == 0) {
+            const Vec3 hands = Mid(joints.hand[0], joints.hand[1]);
+            k.holdDx = Project({hands.x, 0, 0}).dx;
+            k.holdLift = std::clamp(hands.z - 1.6 * kLogRadius, 0.0, 6.0);
+        }
     }
     for (int i = 0; i < 2; i++) {
         // Hands on his knees, puffing; then up a little, breathing in.
@@ -911,6 +920,7 @@ void DrawLogSprites(Sheet& man, Sheet& prop, LogSprites& k) {
         k.crouch = man.AddFigure(Man(crouch));
     }
     k.log = prop.AddFigure(Log(0, 0));
+    k.held = prop.AddFigure(Log(0, 0, k.holdLift));
     for (int i = 0; i < 3; i++) k.logFloat[i] = prop.AddFigure(Log(0.5 + i * 0.8, 3.5 + 2.2 * i));
     for (int i = 0; i < 3; i++) k.logRoll[i] = prop.AddFigure(Log(-(i + 1) * 0.9, 0));
 }
@@ -939,7 +949,7 @@ void WriteLogScene(const LogSprites& k, const Sheet& man, const Sheet& prop, con
         const int pages = static_cast<int>(std::lround((from - to) / 0.8));
         for (int p = 1; p <= pages; p++) {
             const double x = from + (to - from) * p / pages;
-            ttm.Draw(2, k.log, x + k.holdDx, logY(x));
+            ttm.Draw(2, k.held, x + k.holdDx, logY(x));
             ttm.Draw(1, k.drag[frame++ % 4], x, groundY(x));
             page(16);
         }
@@ -1004,7 +1014,7 @@ void WriteLogScene(const LogSprites& k, const Sheet& man, const Sheet& prop, con
     dragFrom(484, snagX, frame);
     ttm.Comment("it stops dead: a tug, and another");
     for (int i = 0; i < 3; i++) {
-        ttm.Draw(2, k.log, snagX + k.holdDx, logY(snagX));
+        ttm.Draw(2, k.held, snagX + k.holdDx, logY(snagX));
         ttm.Draw(1, k.drag[i % 2], snagX - (i % 2), groundY(snagX));
         if (i < 2) page(12);
     }
@@ -1013,7 +1023,7 @@ void WriteLogScene(const LogSprites& k, const Sheet& man, const Sheet& prop, con
 
     ttm.BeginSequence(4, "he heaves at it, and it does not budge (played over)", sheets);
     for (int i = 0; i < 2; i++) {
-        ttm.Draw(2, k.log, snagX + k.holdDx, logY(snagX));
+        ttm.Draw(2, k.held, snagX + k.holdDx, logY(snagX));
         ttm.Draw(1, k.heave[i], snagX - 1, groundY(snagX));
         if (i == 0) {
             page(22);
@@ -1025,7 +1035,7 @@ void WriteLogScene(const LogSprites& k, const Sheet& man, const Sheet& prop, con
 
     ttm.BeginSequence(5, "it gives, he falls on his back, gets up and drags it to its place", sheets);
     ttm.Comment("one more heave, held");
-    ttm.Draw(2, k.log, snagX + k.holdDx, logY(snagX));
+    ttm.Draw(2, k.held, snagX + k.holdDx, logY(snagX));
     ttm.Draw(1, k.heave[0], snagX - 1, groundY(snagX));
     page(36);
     ttm.Comment("it comes free all at once and he goes over backwards");
