@@ -592,8 +592,8 @@ void WriteSackScene(const SackSprites& k, const Sheet& man, const Sheet& prop,
 
     ttm.Comment("he stands as the walk left him; a sack drifts in from the east on the sea behind");
     ttm.Comment("the island, past the palm, to the bank in front of him");
-    for (int i = 0; i < 44; i++) {
-        const double t = std::min(1.0, i / 38.0);
+    for (int i = 0; i < 52; i++) {
+        const double t = std::min(1.0, i / 44.0);
         film.Page(12, [&] {
             ttm.Draw(2, k.floating[(i / 2) % 2], 600 + (floatX - 600) * t, 262 + (floatY - 262) * t);
             ttm.Walk(18, true, 300, 239);
@@ -733,7 +733,7 @@ void WriteSackScene(const SackSprites& k, const Sheet& man, const Sheet& prop,
     double wx = endX, wy = endY - 2;
     for (int i = 0; i < 9; i++) {
         for (int h = 0; h < 2; h++) {
-            film.Page(24, [&] {
+            film.Page(26, [&] {
                 ttm.Draw(1, k.wade[i], wx, wy);
                 if (i == 0 && h == 0) ttm.Sound(22);
                 if (i == 1 && h == 0) ttm.Sound(2);
@@ -744,7 +744,7 @@ void WriteSackScene(const SackSprites& k, const Sheet& man, const Sheet& prop,
         }
     }
     ttm.Comment("only his hat is left on the water; it bobs, and goes under too");
-    for (int i = 0; i < 18; i++)
+    for (int i = 0; i < 22; i++)
         film.Page(12, [&] {
             ttm.Draw(2, k.hat[(i / 2) % 2], wx, wy);
             if (i < 3) ttm.Draw(2, k.plop[1 + i / 2], wx, wy + 1);
