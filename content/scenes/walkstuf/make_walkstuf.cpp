@@ -1067,14 +1067,15 @@ void WriteLogScene(const LogSprites& k, const Sheet& man, const Sheet& prop, con
     ttm.Draw(2, k.log, restX, logY(spot5x));
     ttm.Draw(1, k.rest[1], spot5x, spot5y);
     page(16);
-    for (int i = 0; i < 34; i++) {
+    for (int i = 0; i < 44; i++) {
         const double y = logY(spot5x);
         if (i < 4) {
             ttm.Draw(2, k.logRoll[std::min(i, 2)], restX - i * 0.5, y - i * 1.2);
         } else {
-            // Out on the swell, lower in the water the longer it soaks.
-            const int stage = i < 14 ? 0 : i < 24 ? 1 : 2;
-            ttm.Draw(2, k.logFloat[stage], restX - 2 - (i - 4) * 0.6, 277 - (i - 4) * 0.45 + (i % 2));
+            // Out on the swell and off east past the palm, where he watches it go, lower in the
+            // water the longer it soaks.
+            const int stage = i < 18 ? 0 : i < 32 ? 1 : 2;
+            ttm.Draw(2, k.logFloat[stage], restX - 2 + (i - 4) * 1.3, 277 - (i - 4) * 0.3 + (i % 2));
             if (i < 10) ttm.Draw(2, k.splash[(i - 4) / 2], restX + 10, 279);
             if (i == 4) ttm.Sound(2);
         }
@@ -1083,7 +1084,7 @@ void WriteLogScene(const LogSprites& k, const Sheet& man, const Sheet& prop, con
     }
     ttm.Comment("it is gone; he stands looking at the water");
     for (int i = 0; i < 3; i++) {
-        if (i < 2) ttm.Draw(2, k.splash[2], restX - 20, 264);
+        if (i < 2) ttm.Draw(2, k.splash[2], restX + 52, 266);
         ttm.Walk(0, false, 400, 211);
         if (i < 2) page(14);
     }
