@@ -1,5 +1,6 @@
-// make_walkstuf MEMBERS_DIR: draws WLKMAN.BMP (the islander pushing, sitting, carrying, wading,
-// dragging) and WLKPROP.BMP (barrel, sack, coconuts, log, stone, splashes).
+// make_walkstuf MEMBERS_DIR: draws WLKMAN.BMP (the islander pushing and sitting on the barrel,
+// hauling, carrying and wading after the sack), WLKMAN2.BMP (dragging and heaving at the log,
+// falling over) and WLKPROP.BMP (barrel, sack, coconuts, his floating hat, log, splashes).
 // make_walkstuf --scripts FOLDER: also writes the frame-script texts WLKBARL.TTM.txt,
 // WLKSACK.TTM.txt and WLKLOG.TTM.txt, whose sprite numbers and places follow these sheets.
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "content/islander/islander_sheet.h"
 #include "content/scenes/walkstuf/scene_film.h"
 
 namespace {
@@ -47,13 +47,14 @@ constexpr double kBarrelRadius = 8.5;
 
 Figure Barrel(double turn, double sink) {
     Figure figure;
-    puppet::Part body = Rod({0, -4.5, kBarrelRadius}, {0, 4.5, kBarrelRadius}, kBarrelRadius,
-                            film::tone::kWood);
+    puppet::Part body =
+        Rod({0, -4.5, kBarrelRadius}, {0, 4.5, kBarrelRadius}, kBarrelRadius, film::tone::kWood);
     body.paint = [turn](const puppet::Hit& hit) -> const puppet::Material* {
         const double x = hit.point.x, z = hit.point.z - kBarrelRadius;
         const double r = std::sqrt(x * x + z * z);
         // Iron hoops round the body, a dark rim round the end.
-        if (hit.point.y > -5 && (std::fabs(hit.point.y + 2.5) < 1.0 || std::fabs(hit.point.y - 3) < 1.0))
+        if (hit.point.y > -5 &&
+            (std::fabs(hit.point.y + 2.5) < 1.0 || std::fabs(hit.point.y - 3) < 1.0))
             return &film::tone::kIron;
         if (hit.point.y < -4.5) {
             if (r > 6.6) return &film::tone::kDarkWood;
@@ -107,25 +108,8 @@ film::IndexedPicture Splash(int stage, int size) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// What the scenes after the barrel share: placing the walking sheet's own pictures by their
-// ground point, and finding where a point of his body comes out on the scene.
-
-// The walking sheet's pictures stand on the ground as the walk stands them: the table position of
-// a sprite is its ground point less its anchor column (counted from the other side when mirrored)
-// and its feet row.
-class WalkSheet {
-  public:
-    WalkSheet() : sheet_(islander::BuildIslanderSheet()) {}
-    void At(Ttm& ttm, int sprite, bool mirrored, double gx, double gy) const {
-        const size_t i = static_cast<size_t>(sprite);
-        const int anchor = mirrored ? sheet_.sprites[i].width - sheet_.anchor[i] : sheet_.anchor[i];
-        ttm.Walk(sprite, mirrored, static_cast<int>(std::lround(gx)) - anchor,
-                 static_cast<int>(std::lround(gy)) - sheet_.feetRow[i]);
-    }
-
-  private:
-    islander::IslanderSheet sheet_;
-};
+// What the scenes after the barrel share: where a point of his body comes out on the scene,
+// and the palm's trunk in front of what passes behind it.
 
 // The scene offset of a point of his world (east, north, up from his ground point), seen by the
 // camera his pictures are drawn with: for a prop drawn apart from him that must follow his hands.
@@ -372,8 +356,8 @@ void DrawSackSprites(Sheet& man, Sheet& prop, SackSprites& k) {
             pose.elbowBend[side] = 1.7;
         }
         Figure figure = Man(pose, &joints);
-        AddSack(figure, Mid(joints.hand[0], joints.hand[1]), joints.forward * -0.9 + Vec3{0, 0, -0.6},
-                1.0, false);
+        AddSack(figure, Mid(joints.hand[0], joints.hand[1]),
+                joints.forward * -0.9 + Vec3{0, 0, -0.6}, 1.0, false);
         k.swing = man.AddFigure(figure);
     }
     {
@@ -482,7 +466,8 @@ void DrawSackSprites(Sheet& man, Sheet& prop, SackSprites& k) {
         k.wade[i] = man.AddFigure(figure);
     }
 
-    for (int i = 0; i < 2; i++) k.floating[i] = prop.AddFigure(FloatingSack(0.15 * (i ? -1 : 1), 3.0 + i));
+    for (int i = 0; i < 2; i++)
+        k.floating[i] = prop.AddFigure(FloatingSack(0.15 * (i ? -1 : 1), 3.0 + i));
     {
         Figure lying;
         AddSack(lying, {-9, 0, 4.2}, {1, 0.1, -0.05}, 1.0, false);
@@ -566,8 +551,10 @@ class SackFilm {
             return;
         }
         const int s = now - nut.sinkAt;
-        if (s < 12) ttm_.Draw(2, k_.nutFloat[2], x, y);
-        else if (s < 40) ttm_.Draw(2, k_.plop[s < 26 ? 1 : 2], x, y + 1);
+        if (s < 12)
+            ttm_.Draw(2, k_.nutFloat[2], x, y);
+        else if (s < 40)
+            ttm_.Draw(2, k_.plop[s < 26 ? 1 : 2], x, y + 1);
     }
 
     const SackSprites& k_;
@@ -580,8 +567,8 @@ class SackFilm {
 // coconuts drop out behind him one after another and roll down the bank into the sea. At the end
 // of the bank he finds the sack empty, sees them bobbing out there and wades in after them,
 // deeper and deeper, until only his hat is left, and then not even that.
-void WriteSackScene(const SackSprites& k, const Sheet& man, const Sheet& prop,
-                    const Sheet& scenery, Ttm& ttm) {
+void WriteSackScene(const SackSprites& k, const Sheet& man, const Sheet& prop, const Sheet& scenery,
+                    Ttm& ttm) {
     ttm.BeginSequence(1, "the sack of coconuts that splits on the way", {&man, &prop, &scenery});
     SackFilm film(k, ttm);
     const double spot5x = 411, spot5y = 282;
@@ -595,7 +582,8 @@ void WriteSackScene(const SackSprites& k, const Sheet& man, const Sheet& prop,
     for (int i = 0; i < 52; i++) {
         const double t = std::min(1.0, i / 44.0);
         film.Page(12, [&] {
-            ttm.Draw(2, k.floating[(i / 2) % 2], 600 + (floatX - 600) * t, 262 + (floatY - 262) * t);
+            ttm.Draw(2, k.floating[(i / 2) % 2], 600 + (floatX - 600) * t,
+                     262 + (floatY - 262) * t);
             ttm.Walk(18, true, 300, 239);
         });
     }
@@ -671,7 +659,8 @@ void WriteSackScene(const SackSprites& k, const Sheet& man, const Sheet& prop,
     });
     film.Page(14, [&] { ttm.Draw(1, k.stagger, gx - 1, gy); });
 
-    ttm.Comment("he trudges west along the bank under it; the sack splits and the coconuts drop out");
+    ttm.Comment(
+        "he trudges west along the bank under it; the sack splits and the coconuts drop out");
     const double endX = 332, endY = 292;
     const int trudgePages = 70;
     int left = 5;
@@ -782,7 +771,8 @@ Figure Log(double roll, double sink, double lift = 0) {
             }
         }
         const double angle = std::atan2(z, y) + roll;
-        if (std::fabs(std::sin(angle * 3 + hit.point.x * 0.15)) > 0.9) return &film::tone::kDarkWood;
+        if (std::fabs(std::sin(angle * 3 + hit.point.x * 0.15)) > 0.9)
+            return &film::tone::kDarkWood;
         return &film::tone::kBark;
     };
     figure.parts.push_back(log);
@@ -796,7 +786,7 @@ Figure Log(double roll, double sink, double lift = 0) {
 
 struct LogSprites {
     int grip, drag[4], rest[2], heave[2], fallMid, fallFlat, lie, sitUp, crouch;
-    double holdDx = 0;  // the log's west end ahead of his ground point while he holds it
+    double holdDx = 0;    // the log's west end ahead of his ground point while he holds it
     double holdLift = 0;  // and how high he lifts that end to drag it
     int log, held, logFloat[3], logRoll[3];
     int splash[3];  // the barrel's splashes
@@ -925,7 +915,6 @@ void DrawLogSprites(Sheet& man, Sheet& prop, LogSprites& k) {
     for (int i = 0; i < 3; i++) k.logRoll[i] = prop.AddFigure(Log(-(i + 1) * 0.9, 0));
 }
 
-
 // Entry 30, spot 4 facing west to spot 5 facing east. A log drifts ashore behind him; he turns,
 // grips it and drags it backwards along the bank toward the middle, stops to get his breath
 // back, drags on until its end snags in the palm's grass, heaves at it in vain, heaves once more,
@@ -936,13 +925,13 @@ void WriteLogScene(const LogSprites& k, const Sheet& man, const Sheet& prop, con
     const std::vector<const Sheet*> sheets = {&man, &prop, &scenery};
     const double spot4x = 496, spot4y = 288, spot5x = 411, spot5y = 282;
     // His ground on the line between the spots, and the log's west end at his hands.
-    auto groundY = [&](double x) { return spot4y + (x - spot4x) * (spot5y - spot4y) / (spot5x - spot4x); };
+    auto groundY = [&](double x) {
+        return spot4y + (x - spot4x) * (spot5y - spot4y) / (spot5x - spot4x);
+    };
     auto logY = [&](double x) { return groundY(x) - 1.5; };
-    int tick = 0;
     auto page = [&](int ticks) {
         TrunkInFront(ttm);
         ttm.Next(ticks);
-        tick += ticks;
     };
     // A heavy log: under a pixel a page, a page every quarter of a second.
     auto dragFrom = [&](double from, double to, int& frame) {
@@ -965,7 +954,8 @@ void WriteLogScene(const LogSprites& k, const Sheet& man, const Sheet& prop, con
         page(12);
     }
     ttm.Comment("it bumps aground on the bank; he turns round to it");
-    const int turn[][3] = {{0, 465, 217}, {18, 479, 216}, {15, 479, 217}, {18, 480, 215}, {0, 485, 217}};
+    const int turn[][3] = {
+        {0, 465, 217}, {18, 479, 216}, {15, 479, 217}, {18, 480, 215}, {0, 485, 217}};
     for (int i = 0; i < 5; i++) {
         ttm.Draw(2, k.log, logX0, 283);
         if (i == 0) ttm.Sound(5);
@@ -1033,7 +1023,8 @@ void WriteLogScene(const LogSprites& k, const Sheet& man, const Sheet& prop, con
         }
     }
 
-    ttm.BeginSequence(5, "it gives, he falls on his back, gets up and drags it to its place", sheets);
+    ttm.BeginSequence(5, "it gives, he falls on his back, gets up and drags it to its place",
+                      sheets);
     ttm.Comment("one more heave, held");
     ttm.Draw(2, k.held, snagX + k.holdDx, logY(snagX));
     ttm.Draw(1, k.heave[0], snagX - 1, groundY(snagX));
@@ -1075,7 +1066,8 @@ void WriteLogScene(const LogSprites& k, const Sheet& man, const Sheet& prop, con
             // Out on the swell and off east past the palm, where he watches it go, lower in the
             // water the longer it soaks.
             const int stage = i < 18 ? 0 : i < 32 ? 1 : 2;
-            ttm.Draw(2, k.logFloat[stage], restX - 2 + (i - 4) * 1.3, 277 - (i - 4) * 0.3 + (i % 2));
+            ttm.Draw(2, k.logFloat[stage], restX - 2 + (i - 4) * 1.3,
+                     277 - (i - 4) * 0.3 + (i % 2));
             if (i < 10) ttm.Draw(2, k.splash[(i - 4) / 2], restX + 10, 279);
             if (i == 4) ttm.Sound(2);
         }
@@ -1090,7 +1082,6 @@ void WriteLogScene(const LogSprites& k, const Sheet& man, const Sheet& prop, con
     }
     TrunkInFront(ttm);
     ttm.EndSequence(30);
-    (void)tick;
 }
 
 }  // namespace
@@ -1104,13 +1095,13 @@ struct Sheets {
     // Not written: the island's own sheet, loaded for the palm's trunk.
     Sheet scenery{"BACKGRND.BMP"};
     // Barrel scene.
-    int push[8];       // pushing east, a cycle of short steps
-    int footOnBarrel;  // stopping it with his foot
-    int turnToSit;     // half turned toward the south-east, stepping back onto it
-    int sit[4];        // sitting on it, swinging his feet and breathing
-    int rise;          // getting up, leaning forward off it
-    int barrelRoll[8];     // the barrel on the sand, an eighth of a turn each
-    int barrelFloat[3];    // bobbing in the water, deeper and deeper
+    int push[8];         // pushing east, a cycle of short steps
+    int footOnBarrel;    // stopping it with his foot
+    int turnToSit;       // half turned toward the south-east, stepping back onto it
+    int sit[4];          // sitting on it, swinging his feet and breathing
+    int rise;            // getting up, leaning forward off it
+    int barrelRoll[8];   // the barrel on the sand, an eighth of a turn each
+    int barrelFloat[3];  // bobbing in the water, deeper and deeper
     int splash[3];
     // Sack scene.
     SackSprites sack;
@@ -1245,7 +1236,8 @@ void WriteBarrelScene(const Sheets& s, Ttm& ttm) {
             ttm.Draw(2, s.barrelRoll[(resting + 8 - i) % 8], barrelX - i * 1.2, barrelY - i * 1.5);
         } else {
             const int stage = i < 8 ? 0 : i < 13 ? 1 : 2;
-            ttm.Draw(2, s.barrelFloat[stage], barrelX - 6 - (i - 5) * 1.5, 277 - (i - 5) * 0.2 + (i % 2));
+            ttm.Draw(2, s.barrelFloat[stage], barrelX - 6 - (i - 5) * 1.5,
+                     277 - (i - 5) * 0.2 + (i % 2));
             if (i < 11) ttm.Draw(2, s.splash[(i - 5) / 2], barrelX - 6, 279);
             if (i == 5) ttm.Sound(2);
         }
@@ -1261,11 +1253,12 @@ void WriteBarrelScene(const Sheets& s, Ttm& ttm) {
 int main(int argc, char** argv) {
     const bool scripts = argc == 3 && std::strcmp(argv[1], "--scripts") == 0;
     if (!(argc == 2 || scripts) || std::strcmp(argv[1], "--help") == 0) {
-        std::fprintf(stderr,
-                     "usage: make_walkstuf MEMBERS_DIR\n"
-                     "       make_walkstuf --scripts FOLDER\n"
-                     "Draws WLKMAN.BMP and WLKPROP.BMP into MEMBERS_DIR, or writes the frame-script\n"
-                     "texts of the walking-stuff scenes into FOLDER.\n");
+        std::fprintf(
+            stderr,
+            "usage: make_walkstuf MEMBERS_DIR\n"
+            "       make_walkstuf --scripts FOLDER\n"
+            "Draws WLKMAN.BMP, WLKMAN2.BMP and WLKPROP.BMP into MEMBERS_DIR, or writes the\n"
+            "frame-script texts of the walking-stuff scenes into FOLDER.\n");
         return 2;
     }
     Sheets s;
@@ -1278,7 +1271,8 @@ int main(int argc, char** argv) {
 
     const std::string folder = argv[2];
     film::IslandRange anywhere;
-    Ttm barrel("WLKBARL.TTM: entry 3, he rolls a barrel from the middle to the upper right", anywhere);
+    Ttm barrel("WLKBARL.TTM: entry 3, he rolls a barrel from the middle to the upper right",
+               anywhere);
     WriteBarrelScene(s, barrel);
     std::fprintf(stderr, "WLKBARL: %d frames\n%s", barrel.FramesOf(1), barrel.problems().c_str());
     if (!film::WriteText(folder + "/WLKBARL.TTM.txt", barrel.Text())) return 1;
@@ -1291,7 +1285,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "WLKSACK: %d frames\n%s", sack.FramesOf(1), sack.problems().c_str());
     Ttm log("WLKLOG.TTM: entry 30, he drags a log from the upper right to the middle", anywhere);
     WriteLogScene(s.log, s.man2, s.prop, s.scenery, log);
-    std::fprintf(stderr, "WLKLOG: %d frames\n%s", log.FramesOf(1) + 5 * log.FramesOf(2) + log.FramesOf(3) + 4 * log.FramesOf(4) + log.FramesOf(5), log.problems().c_str());
+    std::fprintf(stderr, "WLKLOG: %d frames\n%s",
+                 log.FramesOf(1) + 5 * log.FramesOf(2) + log.FramesOf(3) + 4 * log.FramesOf(4) +
+                     log.FramesOf(5),
+                 log.problems().c_str());
     return film::WriteText(folder + "/WLKSACK.TTM.txt", sack.Text()) &&
                    film::WriteText(folder + "/WLKLOG.TTM.txt", log.Text())
                ? 0
