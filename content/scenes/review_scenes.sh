@@ -2,7 +2,7 @@
 # Contact sheets of the islander's scenes for review: for each scene-script file in the built
 # pack, out/scenes/SCRIPT.png holds one row per scene-table entry of the file, eight frames
 # spread evenly over its run on the island (its first frame, its last and six between), each a
-# 1:1 crop of 320 x 200 around the island, under a label line:
+# 1:1 crop of 400 x 210 around the island and the raft off its right end, under a label line:
 #   entry N  SCRIPT scene S  (L units, D s)  the first sentence of "What happens" in SCENES.md
 # The runs are playscene --entry with a fixed seed, so a sheet changes only when the scene does.
 # Usage: content/scenes/review_scenes.sh [BUILD_FOLDER] [SCRIPT.ADS...]
@@ -19,7 +19,7 @@ catalogue=content/scenes/SCENES.md
 out=${TIDE_SCENE_SHEETS:-out/scenes}
 seed=1
 frames_in_row=8
-crop_w=320 crop_h=200
+crop_w=400 crop_h=210
 
 for tool in "$player" "$resarc"; do
   if [ ! -x "$tool" ]; then

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,6 @@
 #include "engine/scripts/ttm.h"
 #include "pack_fixture.h"
 #include "platform/headless.h"
-#include "tools/archive_tools/archive_writer.h"
 #include "tools/playscene/scene_stage.h"
 
 namespace hl = platform::headless;
@@ -55,20 +53,6 @@ std::vector<int> CheckedEntries() {
             entries.push_back(entry);
     }
     return entries;
-}
-
-// The members of the built pack, or none when it cannot be read.
-const std::set<std::string>& PackMembers() {
-    static const std::set<std::string> members = [] {
-        std::set<std::string> names;
-        archive_tools::ArchiveListing listing;
-        std::string error;
-        if (archive_tools::ReadArchive(content_test::PackDir().string(), &listing, &error))
-            for (const archive_tools::ArchiveEntry& entry : listing.entries)
-                names.insert(entry.name);
-        return names;
-    }();
-    return members;
 }
 
 void ResetEngine() {
@@ -297,13 +281,6 @@ class SceneChecks : public ::testing::TestWithParam<int> {};
 TEST_P(SceneChecks, EndsInTimeAndKeepsHimAndItsDrawingInPlace) {
     SKIP_UNLESS_PACK_COMPLETE();
     const int entry = GetParam();
-    const SceneEntry& scene = SceneTable[static_cast<size_t>(entry)];
-    const std::string script = playscene::EntryScriptName(entry);
-    // While the scene scripts are being written, a file that has not reached the pack yet is
-    // skipped; every entry of a file that is there must pass.
-    if (!PackMembers().count(script))
-        GTEST_SKIP() << "entry " << entry << ": " << script << " scene "
-                     << static_cast<int>(scene.scene) << ": " << script << " not in the pack yet";
     for (const uint32_t seed : kSeeds) {
         Play({.entry = entry, .seed = seed, .island = std::nullopt, .pictures = true});
         // A script without the scene, or one that does not load, says so once.
