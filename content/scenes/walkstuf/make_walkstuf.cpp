@@ -1179,13 +1179,20 @@ void DrawBarrelSprites(Sheets& s) {
 // a rest. When he has got up, it rolls back down the bank into the sea and bobs away.
 void WriteBarrelScene(const Sheets& s, Ttm& ttm) {
     const double spot5x = 411, spot5y = 282, spot4x = 496, spot4y = 288;
-    ttm.BeginSequence(1, "a barrel drifts in, he rolls it and sits on it", {&s.man, &s.prop});
+    ttm.BeginSequence(1, "a barrel drifts in, he rolls it and sits on it",
+                      {&s.man, &s.prop, &s.scenery});
+    // He rolls it past the palm on the ground behind its foot, so every page ends with the
+    // trunk drawn over him and the barrel, as the walk would hide him there.
+    auto page = [&](int ticks) {
+        TrunkInFront(ttm);
+        ttm.Next(ticks);
+    };
     // Standing as the walk left him; the barrel bobs in on the sea behind the island.
     for (int i = 0; i < 14; i++) {
         const double bx = 340 + (428 - 340) * std::min(1.0, i / 11.0);
         ttm.Draw(2, s.barrelFloat[0], bx, 276 + (i % 2));
         ttm.Walk(0, false, 400, 211);
-        ttm.Next(10);
+        page(10);
     }
     ttm.Comment("he bends and pulls it up the bank onto the sand");
     const double pullY[] = {278, 280, 283, 284};
@@ -1193,7 +1200,7 @@ void WriteBarrelScene(const Sheets& s, Ttm& ttm) {
         ttm.Draw(2, s.barrelRoll[(8 - i) % 8], 426, pullY[i]);
         ttm.Draw(1, s.push[0], spot5x - 2 + i * 0.5, spot5y);
         if (i == 3) ttm.Sound(5);
-        ttm.Next(9);
+        page(9);
     }
     ttm.Comment("he rolls it east, the staves of its end turning");
     constexpr int kPushPages = 22;
@@ -1203,7 +1210,7 @@ void WriteBarrelScene(const Sheets& s, Ttm& ttm) {
         const double gx = spot5x + (endX - spot5x) * t, gy = spot5y + (endY - spot5y) * t;
         ttm.Draw(2, s.barrelRoll[i % 8], gx + 16, gy - 0.5);
         ttm.Draw(1, s.push[i % 8], gx, gy);
-        ttm.Next(6);
+        page(6);
     }
     ttm.Comment("he stops it with his foot, and holds it there a moment");
     const double barrelX = endX + 16, barrelY = endY - 0.5;
@@ -1211,25 +1218,25 @@ void WriteBarrelScene(const Sheets& s, Ttm& ttm) {
         ttm.Draw(2, s.barrelRoll[(kPushPages + 1) % 8], barrelX, barrelY);
         ttm.Draw(1, s.footOnBarrel, endX + 2, endY);
         if (i == 0) ttm.Sound(5);
-        ttm.Next(8);
+        page(8);
     }
     ttm.Comment("he turns and sits down on it");
     const int resting = (kPushPages + 1) % 8;
     ttm.Draw(2, s.barrelRoll[resting], barrelX, barrelY);
     ttm.Draw(1, s.turnToSit, endX + 8, endY + 0.5);
-    ttm.Next(9);
+    page(9);
     // Sitting, his ground point is the barrel's: the hips straight over it.
     const int sitOrder[] = {0, 0, 1, 0, 3, 0, 2, 2, 0, 1, 0, 3, 0, 0, 2, 2, 0, 0};
     for (int i = 0; i < 18; i++) {
         ttm.Draw(2, s.barrelRoll[resting], barrelX, barrelY);
         ttm.Draw(1, s.sit[sitOrder[i]], barrelX, barrelY + 0.5);
         if (i == 0) ttm.Sound(5);
-        ttm.Next(11);
+        page(11);
     }
     ttm.Comment("he gets up and steps off it to where he stands");
     ttm.Draw(2, s.barrelRoll[resting], barrelX, barrelY);
     ttm.Draw(1, s.rise, barrelX + 3, barrelY + 1);
-    ttm.Next(9);
+    page(9);
     ttm.Comment("the barrel rolls back down the bank behind him and bobs away on the sea");
     for (int i = 0; i < 20; i++) {
         if (i < 5) {
@@ -1243,8 +1250,9 @@ void WriteBarrelScene(const Sheets& s, Ttm& ttm) {
         }
         ttm.Walk(17, false, 480, 219);
         if (i == 19) break;
-        ttm.Next(i < 5 ? 6 : 9);
+        page(i < 5 ? 6 : 9);
     }
+    TrunkInFront(ttm);
     ttm.EndSequence(20);
     (void)spot4x;
     (void)spot4y;
