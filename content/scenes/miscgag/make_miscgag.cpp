@@ -62,9 +62,15 @@ Figure Crab(int step, bool pinch, double sink) {
     return figure;
 }
 
-Figure Coconut() {
+// A coconut; `sink` lowers it into the water, cut at the surface.
+Figure Coconut(double sink) {
     Figure figure;
     figure.parts.push_back(Ball({0, 0, 3.6}, {3.8, 3.6, 3.6}, film::tone::kCoconut));
+    if (sink > 0) {
+        figure.placement.shift = {0, 0, -sink};
+        figure.cutBelow = true;
+        figure.cutHeight = 0;
+    }
     return figure;
 }
 
@@ -133,6 +139,7 @@ struct Sheets {
     int crab[2], crabPinch, crabBurrow[3];
     int splash[3], bigSplash[3];
     int coconut;
+    int coconutSink[2];  // going under where it rolled into the sea
     int bird[2];
 };
 
@@ -250,9 +257,10 @@ void DrawSprites(Sheets& s) {
     for (int i = 0; i < 3; i++) s.crabBurrow[i] = s.prop.AddFigure(Crab(i, false, 2.0 + 2.5 * i));
     for (int i = 0; i < 3; i++) s.splash[i] = s.prop.AddPicture(Splash(i, 3), 16, 22);
     for (int i = 0; i < 3; i++) s.bigSplash[i] = s.prop.AddPicture(Splash(i, 6), 28, 40);
-    s.coconut = s.prop.AddFigure(Coconut());
+    s.coconut = s.prop.AddFigure(Coconut(0));
     s.bird[0] = s.prop.AddPicture(Birdie(true), 4, 5);
     s.bird[1] = s.prop.AddPicture(Birdie(false), 4, 5);
+    for (int i = 0; i < 2; i++) s.coconutSink[i] = s.prop.AddFigure(Coconut(2.5 + 2.5 * i));
 }
 
 // Entry 33, spot 4 facing east, ending in the sea: a crab comes out of the palm's grass and
@@ -276,19 +284,26 @@ void WriteCrabScene(const Sheets& s, Ttm& ttm) {
         ttm.Draw(1, s.ouch, 496, 288 - (i == 0 ? 3 : 0));
         ttm.Next(12);
     }
-    ttm.Comment("he hops about on one foot holding the other, away toward the back of the island");
-    const double hopX[] = {500, 505, 504, 510, 517, 524, 531};
-    const double hopY[] = {287, 286, 285, 284, 283, 282, 280};
+    ttm.Comment("he hops about on one foot holding the other, low along the bank's edge");
+    // His foot comes down on the sand a few pixels inside its top edge and rises only a little:
+    // a higher hop this near the back of the island shows him against the sea, as if flying.
+    const double hopX[] = {500, 505, 504, 510, 516, 522, 527};
+    const double hopY[] = {288, 288, 287, 287, 287, 287, 286};
+    const double lift[] = {4, 4, 4, 3, 3, 3, 3};
     for (int h = 0; h < 7; h++) {
         for (int up = 1; up >= 0; up--) {
-            ttm.Draw(2, s.crab[h % 2], 493 - (h > 3 ? 0 : 0), 290);
+            ttm.Draw(2, s.crab[h % 2], 493, 290);
             const int sprite = h < 4 ? s.hop[up] : s.hopEast[up];
-            ttm.Draw(1, sprite, hopX[h], hopY[h] - (up ? 6 : 0));
+            ttm.Draw(1, sprite, hopX[h], hopY[h] - (up ? lift[h] : 0));
             if (!up) ttm.Sound(22);
             ttm.Next(up ? 5 : 4);
         }
     }
-    ttm.Comment("the last hop lands in the water behind the bank: a big splash and he is under");
+    ttm.Comment("one hop back off the edge, and down into the water behind it");
+    ttm.Draw(2, s.crab[1], 493, 290);
+    ttm.Draw(1, s.hopEast[1], 532, 281);
+    ttm.Next(4);
+    ttm.Comment("he lands in the water behind the bank: a big splash and he is under");
     for (int i = 0; i < 3; i++) {
         ttm.Draw(2, s.crabPinch, 493, 290);
         ttm.Draw(1, s.plunge[i], 538, 277);
@@ -375,12 +390,24 @@ void WritePalmScene(const Sheets& s, Ttm& ttm) {
         if (i == 2) ttm.Sound(5);
         ttm.Next(i < 2 ? 4 : 10);
     }
-    for (int i = 0; i < 12; i++) {
-        ttm.Draw(2, s.coconut, 504, 292);
+    // The coconut cannot stay on the sand when he is gone: a moment after his splash it rolls
+    // down the bank after him, plops into the sea and goes under, so that the last page shows
+    // nothing of it.
+    const double rollX[] = {504, 503, 502, 501, 500, 499};
+    const double rollY[] = {291, 289, 286, 283, 281, 279};
+    for (int i = 0; i < 20; i++) {
+        if (i < 6) {
+            ttm.Draw(2, s.coconut, 504, 292);
+        } else if (i < 12) {
+            ttm.Draw(2, s.coconut, rollX[i - 6], rollY[i - 6] - (i % 2 ? 0.5 : 0));
+        } else if (i < 14) {
+            ttm.Draw(2, s.coconutSink[i - 12], 499, 278);
+        }
         if (i < 9) ttm.Draw(2, i < 4 ? s.splash[i / 2] : s.splash[2], 496, 276);
-        if (i == 0) ttm.Sound(2);
-        if (i == 11) break;
-        ttm.Next(10);
+        if (i >= 12 && i < 18) ttm.Draw(2, s.splash[i < 14 ? i - 12 : 2], 499, 279);
+        if (i == 0 || i == 12) ttm.Sound(2);
+        if (i == 19) break;
+        ttm.Next(i >= 6 && i < 12 ? 5 : 9);
     }
     ttm.EndSequence(8);
 }
