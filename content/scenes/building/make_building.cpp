@@ -3,10 +3,12 @@
 //                stooping, crouched hammering, pounding, patting, sawing, rubbing sticks,
 //                warming his hands, blowing, yawning, stamping, wiping his brow, admiring,
 //                shrugging, sighing, hopping with a sore thumb; sitting, lying and falling.
-//   BLDCARRY.BMP his walking frames with a log on his shoulder and with a lantern held up,
-//                one per frame of the walking sheet's east and north-east cycles.
+//   BLDCARRY.BMP his walking frames with a log on his shoulder, with a lantern held up and with
+//                a bundle of poles on his shoulder, one per frame of the walking sheet's east and
+//                north-east cycles.
 //   BLDPROP.BMP  the props: wood, the woodpile, the lean-to, the sand castle, the wave, the
-//                stake, fires, smoke, sparks, the lantern's glow, splashes.
+//                stake, fires, smoke, sparks, the lantern's glow, splashes; ash, a match, and
+//                the logs and the lantern sinking.
 // make_building --manifest: prints every sprite's sheet, number, name, size and, for the
 // islander, the ground point inside it, for whoever writes the scripts to place them.
 //
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/common/canvas.h"
@@ -455,13 +458,15 @@ bool CycleOfSprite(const std::string& report, int first, Cycle* cycle) {
 }
 
 // He walks with a load: the walking pose of a sheet sprite, its right arm raised to steady a log
-// on his right shoulder, or held up with the lantern.
-Figure Carrying(int sprite, const Cycle& cycle, bool lantern) {
+// or a bundle of poles on his right shoulder, or held up with the lantern.
+enum class Load { kLog, kLantern, kPoles };
+
+Figure Carrying(int sprite, const Cycle& cycle, Load load) {
     islander::SpritePose sp = islander::PoseOfSprite(sprite);
     sp.phaseOffset = cycle.phase;
     BodyPose pose = islander::BodyOfSprite(sp, cycle.step);
     Joints joints;
-    if (lantern) {
+    if (load == Load::kLantern) {
         pose.armSwing[1] = 1.25;
         pose.elbowBend[1] = 0.35;
     } else {
@@ -471,13 +476,26 @@ Figure Carrying(int sprite, const Cycle& cycle, bool lantern) {
         pose.lean = 0.12;
     }
     Figure figure = islander::BuildIslanderFigure(pose, &joints);
-    if (lantern) {
-        AddHeld(figure, joints, 1, Held::kLantern);
-    } else {
-        // The log lies along his way on top of his right shoulder.
-        const Vec3 shoulderTop = joints.head + joints.right * 6.0 + Vec3{0, 0, -4.0};
-        figure.parts.push_back(Capsule(shoulderTop - joints.forward * 15.0,
-                                       shoulderTop + joints.forward * 13.0, 2.6, kWood));
+    const Vec3 shoulderTop = joints.head + joints.right * 6.0 + Vec3{0, 0, -4.0};
+    switch (load) {
+        case Load::kLantern:
+            AddHeld(figure, joints, 1, Held::kLantern);
+            break;
+        case Load::kLog:
+            // The log lies along his way on top of his right shoulder.
+            figure.parts.push_back(Capsule(shoulderTop - joints.forward * 15.0,
+                                           shoulderTop + joints.forward * 13.0, 2.6, kWood));
+            break;
+        case Load::kPoles:
+            // Three long thin poles, fanned a little, so that they read as a bundle and not as
+            // the one fat log: longer than the log, and reaching well behind him.
+            for (int k = 0; k < 3; k++) {
+                const Vec3 off = Vec3{0, 0, 1.6 * (k - 1)} + joints.right * (0.6 * (k - 1));
+                figure.parts.push_back(Capsule(shoulderTop + off - joints.forward * (22.0 - 2 * k),
+                                               shoulderTop + off * 0.3 + joints.forward * (16.0 + k),
+                                               0.9, k == 1 ? kDarkWood : kWood));
+            }
+            break;
     }
     return figure;
 }
@@ -526,6 +544,28 @@ void Plank(Canvas& c, double x0, double x1, double y) {
     c.Fill(kOlive);
     cairo_rectangle(cr, x0, y - 2, x1 - x0, 1.5);
     c.Fill(kYellow);
+}
+
+// The fire's sticks leaning together, their feet on row 'base': up to four thick strokes, each
+// with a lighter stripe along it (fewer while he stacks them).
+void Tepee(Canvas& c, double base, uint8_t wood, uint8_t light, int count = 4) {
+    cairo_t* cr = c.cr();
+    const double feet[4] = {3, 21, 8.5, 15.5};
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int k = 0; k < count; k++) {
+        cairo_move_to(cr, feet[k], base - 1.5);
+        const double lean = (feet[k] - 12) * 0.08;
+        cairo_line_to(cr, 12 + lean, base - 14);
+        cairo_set_line_width(cr, 3.4);
+        c.SetColor(wood);
+        cairo_stroke(cr);
+        cairo_move_to(cr, feet[k] - 0.8, base - 2);
+        cairo_line_to(cr, 12 + lean - 0.8, base - 13);
+        cairo_set_line_width(cr, 1.0);
+        c.SetColor(light);
+        cairo_stroke(cr);
+    }
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
 }
 
 // The woodpile: a few logs stacked, from 'logs' down to one.
@@ -728,16 +768,10 @@ std::vector<Sprite> Props() {
     props.push_back(Prop("stake half", 16, 32, stake(19, 0)));
     props.push_back(Prop("stake low", 16, 32, stake(13, 0)));
     props.push_back(Prop("stake leaning", 16, 32, stake(13, 0.45)));
-    // Sticks for the fire: stacked in a cone; a few embers glowing in the dark, dim and bright.
-    props.push_back(Prop("sticks", 24, 14, [](Canvas& c, cairo_t* cr) {
-        cairo_set_line_width(cr, 2);
-        c.SetColor(kOlive);
-        for (int k = 0; k < 4; k++) {
-            cairo_move_to(cr, 3 + k * 5, 13);
-            cairo_line_to(cr, 12, 2);
-        }
-        cairo_stroke(cr);
-    }));
+    // Sticks for the fire: a small tepee of four thick sticks, lit on their left sides, so that
+    // the outline shows each stick and the stack reads at 1 x; a few embers glowing in the
+    // dark, dim and bright.
+    props.push_back(Prop("sticks", 24, 18, [](Canvas& c, cairo_t*) { Tepee(c, 17, kOlive, kYellow); }));
     auto embers = [](bool bright) {
         return [bright](Canvas& c, cairo_t* cr) {
             Ellipse(cr, 12, 6, 10, 3);
@@ -779,13 +813,8 @@ std::vector<Sprite> Props() {
     // The fire: three flickers over the sticks.
     auto fire = [](int phase) {
         return [phase](Canvas& c, cairo_t* cr) {
-            cairo_set_line_width(cr, 2);
-            c.SetColor(kMaroon);
-            for (int k = 0; k < 3; k++) {
-                cairo_move_to(cr, 5 + k * 7, 27);
-                cairo_line_to(cr, 12, 19);
-            }
-            cairo_stroke(cr);
+            // The same sticks as the stack, charred.
+            Tepee(c, 29, kMaroon, kOlive);
             const double lean = (phase - 1) * 2.5;
             const double tall = 18 + (phase == 1 ? 4 : 0);
             cairo_move_to(cr, 4, 25);
@@ -860,6 +889,85 @@ std::vector<Sprite> Props() {
         cairo_line_to(cr, 9, 11);
         cairo_stroke(cr);
     }));
+    // Added after the first scenes were written, so that their sprites keep their numbers.
+    // The embers' hollow as he scrapes the sand off it: cold grey ash, then one dull glint.
+    auto ash = [](int glints) {
+        return [glints](Canvas& c, cairo_t* cr) {
+            Ellipse(cr, 12, 6, 11, 3.2);
+            c.Fill(kOlive);
+            Ellipse(cr, 12, 6, 8.5, 2.2);
+            c.Fill(kGrey);
+            for (int k = 0; k < 3; k++) {
+                Ellipse(cr, 7 + k * 5, 6 + (k % 2) * 0.6, 1.2, 0.8);
+                c.Fill(k < glints ? kMaroon : kSilver);
+            }
+        };
+    };
+    props.push_back(Prop("ash", 24, 9, ash(0)));
+    props.push_back(Prop("ash glint", 24, 9, ash(2)));
+    // The last of the smoke, a small wisp thinning away.
+    props.push_back(Prop("smoke wisp", 16, 16, [](Canvas& c, cairo_t* cr) {
+        Ellipse(cr, 7, 12, 2.2, 1.8);
+        c.Fill(kGrey);
+        Ellipse(cr, 9, 6, 1.6, 1.4);
+        c.Fill(kSilver);
+    }));
+    // A match struck in his fingers: a flare, and the small flame after it.
+    props.push_back(Prop("match flare", 16, 16, [](Canvas& c, cairo_t* cr) {
+        for (int k = 0; k < 8; k++) {
+            const double a = k * kPi / 4;
+            cairo_move_to(cr, 8, 8);
+            cairo_line_to(cr, 8 + std::cos(a) * 7, 8 + std::sin(a) * 7);
+        }
+        cairo_set_line_width(cr, 1.4);
+        c.SetColor(kYellow);
+        cairo_stroke(cr);
+        Ellipse(cr, 8, 8, 3, 3);
+        c.Fill(kWhite);
+    }));
+    props.push_back(Prop("match flame", 8, 10, [](Canvas& c, cairo_t* cr) {
+        cairo_move_to(cr, 4, 1);
+        cairo_curve_to(cr, 7, 5, 6, 8, 4, 8);
+        cairo_curve_to(cr, 2, 8, 1, 5, 4, 1);
+        c.Fill(kYellow);
+        cairo_rectangle(cr, 3.5, 7, 1, 3);
+        c.Fill(kWhite);
+    }));
+    // A lashed log come loose and sinking: half under, then a last sliver; the water's edge
+    // runs across it as a white line.
+    auto sinking = [](double above) {
+        return [above](Canvas& c, cairo_t* cr) {
+            // Cut at the water, so that the sea shows through below it by day and by night.
+            cairo_save(cr);
+            cairo_rectangle(cr, 0, 0, 48, 10);
+            cairo_clip(cr);
+            LogShape(c, 3, 43, 10 - above + 3.4, 3.4);
+            cairo_restore(cr);
+            cairo_rectangle(cr, 1, 10, 46, 1);
+            c.Fill(kWhite);
+        };
+    };
+    props.push_back(Prop("lashed log low", 48, 12, sinking(4)));
+    props.push_back(Prop("lashed log under", 48, 12, sinking(1.5)));
+    // The lantern tipped into the water: half under, then its top only, the glow gone.
+    auto lanternSinking = [](double above) {
+        return [above](Canvas& c, cairo_t* cr) {
+            const double top = 15 - above;
+            cairo_rectangle(cr, 4, top, 8, 15 - top);
+            c.Fill(kOlive);
+            cairo_rectangle(cr, 6, top + 1.5, 4, 15 - top - 1.5);
+            c.Fill(kYellow);
+            cairo_rectangle(cr, 4, top - 1, 8, 1.5);
+            c.Fill(kOlive);
+            cairo_rectangle(cr, 0, 14, 16, 1);
+            c.Fill(kWhite);
+        };
+    };
+    props.push_back(Prop("lantern low", 16, 16, lanternSinking(7)));
+    props.push_back(Prop("lantern under", 16, 16, lanternSinking(3)));
+    // The fire's sticks while he stacks them: two leaning together, then three.
+    props.push_back(Prop("sticks two", 24, 18, [](Canvas& c, cairo_t*) { Tepee(c, 17, kOlive, kYellow, 2); }));
+    props.push_back(Prop("sticks three", 24, 18, [](Canvas& c, cairo_t*) { Tepee(c, 17, kOlive, kYellow, 3); }));
     return props;
 }
 
@@ -916,7 +1024,10 @@ int main(int argc, char** argv) {
 
     const islander::IslanderSheet walking = islander::BuildIslanderSheet();
     std::vector<Sprite> carry;
-    for (bool lantern : {false, true}) {
+    // The poles come last, so that the log and lantern frames keep their numbers.
+    const std::pair<Load, const char*> loads[] = {
+        {Load::kLog, "log "}, {Load::kLantern, "lantern "}, {Load::kPoles, "poles "}};
+    for (const auto& [load, label] : loads) {
         for (int first : {1, 11}) {
             Cycle cycle;
             if (!CycleOfSprite(walking.report, first, &cycle)) {
@@ -924,10 +1035,9 @@ int main(int argc, char** argv) {
                 return 1;
             }
             for (int sprite : islander::CycleOf(first)) {
-                const std::string name =
-                    std::string(lantern ? "lantern " : "log ") + std::to_string(sprite);
+                const std::string name = label + std::to_string(sprite);
                 carry.push_back({name,
-                                 Render(Carrying(sprite, cycle, lantern), kCarryWidth,
+                                 Render(Carrying(sprite, cycle, load), kCarryWidth,
                                         kCarryHeight, kCarryGroundX, kCarryGroundY, name, &error),
                                  kCarryGroundX, kCarryGroundY});
             }
