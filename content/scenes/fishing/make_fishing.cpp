@@ -38,6 +38,10 @@ struct Rod {
     double length = 30;
     double bend = 0;  // how far the outer half droops toward where it points (a fish pulling)
     double aside = 0;  // leaning out to his right, so that a rod pointing away reads from behind
+    // The lean used when he faces north, seen from behind: to his left, clear of the palm, unless
+    // his left arm is up (a catch held high, a fist), when his body would hide a rod on that
+    // side and it leans out to his right instead.
+    double asideFromBehind = -1.1;
 };
 
 struct Pose {
@@ -131,9 +135,10 @@ std::vector<Pose> Poses(double facing) {
         up->body.armSwing[1] = 0.5;
         up->body.headNod = -0.3;
         up->body.mouthOpen = true;
+        up->rod.asideFromBehind = 1.2;
     }
     {
-        // Both fists up, rod dropped to the sand: anger (fist shaking) or fright.
+        // His left fist up at the sky, the rod kept low in his right hand.
         Pose* fist = hold("fist up", 0.2, 30);
         fist->body.armSwing[0] = 2.9;
         fist->body.armSpread[0] = 0.5;
@@ -141,6 +146,7 @@ std::vector<Pose> Poses(double facing) {
         fist->body.armSwing[1] = 0.4;
         fist->body.headNod = -0.45;
         fist->body.mouthOpen = true;
+        fist->rod.asideFromBehind = 1.2;
     }
     {
         Pose* fist = hold("fist shaken", 0.2, 30);
@@ -150,6 +156,7 @@ std::vector<Pose> Poses(double facing) {
         fist->body.armSwing[1] = 0.4;
         fist->body.headNod = -0.45;
         fist->body.mouthOpen = true;
+        fist->rod.asideFromBehind = 1.2;
     }
     {
         Pose* yawn = hold("yawning", 0.7, 30);
@@ -551,6 +558,9 @@ enum PropSprite {
     kFightingFishDown,
     kBootSailing,
     kGullFar,
+    kGullSpeck,  // the far gull further off still, then a dot, so that it dwindles away
+    kGullDot,
+    kRingFaint,  // the last ring broken up, so that rings die away instead of vanishing
     kPropCount,
 };
 
@@ -676,6 +686,32 @@ std::vector<IndexedPicture> DrawProps() {
         cairo_close_path(cr);
         c.Fill(kWhite);
     });
+    s[kGullSpeck] = Prop(7, 4, [](cairo_t* cr, Canvas& c) {
+        cairo_move_to(cr, 0.5, 1);
+        cairo_line_to(cr, 3.5, 3);
+        cairo_line_to(cr, 6.5, 1);
+        cairo_set_line_width(cr, 1.2);
+        c.SetColor(kWhite);
+        cairo_stroke(cr);
+    });
+    s[kGullDot] = Prop(3, 2, [](cairo_t* cr, Canvas& c) {
+        cairo_rectangle(cr, 0.5, 0, 2, 2);
+        c.Fill(kWhite);
+    });
+    s[kRingFaint] = Prop(38, 17, [](cairo_t* cr, Canvas& c) {
+        // Five short arcs left of a wide ring, the water almost smooth again.
+        for (int k = 0; k < 5; k++) {
+            const double a = 2 * kPi * k / 5 + 0.3;
+            cairo_save(cr);
+            cairo_translate(cr, 19, 8.5);
+            cairo_scale(cr, 16, 6);
+            cairo_arc(cr, 0, 0, 1, a, a + 0.45);
+            cairo_restore(cr);
+            cairo_set_line_width(cr, 1.6);
+            c.SetColor(kWhite);
+            cairo_stroke(cr);
+        }
+    });
     return s;
 }
 
@@ -708,10 +744,10 @@ int main(int argc, char** argv) {
     for (int facing : {islander::kNorthEast, islander::kNorth}) {
         for (Pose pose : Poses(facing)) {
             // Seen from behind, a rod pointing straight out to sea is only a post over his head;
-            // leaning to his left it keeps the line and the float clear of him and of the palm.
+            // leaning aside (Rod::asideFromBehind) it reads, and keeps clear of him and the palm.
             // Raised a little more, so that it stands clear of his hat.
             if (facing == islander::kNorth) {
-                pose.rod.aside = -1.1;
+                pose.rod.aside = pose.rod.asideFromBehind;
                 pose.rod.elevation += 0.3;
             }
             Drawn drawn = DrawPose(pose, static_cast<int>(man.size()));
