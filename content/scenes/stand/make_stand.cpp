@@ -487,28 +487,35 @@ IndexedPicture DrawGesture(const Gesture& g, const islander::IslanderSheet& walk
 }
 
 // The fly: a black body with pale wings, wings up and wings down, and a smaller one for the
-// distance it flies off into.
+// distance it flies off into. It is a few pixels bigger than a real fly would be beside him and
+// ringed in black, so that it reads at the screen's size against the sea, the sky and his shirt.
 std::vector<IndexedPicture> FlySprites() {
     std::vector<IndexedPicture> sprites;
     for (int frame = 0; frame < 3; frame++) {
-        content::Canvas canvas(8, 8);
+        content::Canvas canvas(12, 10);
         cairo_t* cr = canvas.cr();
-        const bool far = frame == 2;
-        const double wingY = frame == 0 ? 1.5 : 4.5;
-        if (!far) {
-            cairo_arc(cr, 2.6, wingY, 1.6, 0, 2 * kPi);
+        auto ellipse = [cr](double x, double y, double rx, double ry) {
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_scale(cr, rx, ry);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+            cairo_restore(cr);
+        };
+        if (frame < 2) {
+            const bool up = frame == 0;
+            ellipse(3.4, up ? 3.0 : 6.0, 2.4, up ? 2.2 : 1.6);
             canvas.Fill(content::kWhite);
-            cairo_arc(cr, 5.4, wingY, 1.6, 0, 2 * kPi);
+            ellipse(8.6, up ? 3.0 : 6.0, 2.4, up ? 2.2 : 1.6);
             canvas.Fill(content::kSilver);
-            cairo_rectangle(cr, 3, 3, 2, 3);
-            canvas.Fill(content::kNavy);
+            ellipse(6.0, 5.5, 1.6, 2.4);
+            canvas.Fill(content::kBlack);
         } else {
-            cairo_rectangle(cr, 3, 3, 2, 2);
-            canvas.Fill(content::kNavy);
+            ellipse(6.0, 5.0, 1.2, 1.2);
+            canvas.Fill(content::kBlack);
         }
         IndexedPicture sprite = content::SnapToPalette(canvas, 128);
         content::AddOutline(sprite);
-        sprites.push_back(sprite);
+        sprites.push_back(content::PadWidthTo8(sprite));
     }
     return sprites;
 }
