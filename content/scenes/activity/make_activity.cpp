@@ -260,6 +260,15 @@ void DrawMask(content::Canvas& c, double x, double y) {
     c.Fill(content::kAqua);
 }
 
+// The rolled towel seen end on between his hands, its stripes showing; only a sliver of it
+// (height rows) while it is still coming out from under his shirt.
+void DrawTowelRoll(content::Canvas& c, double x, double y, int height) {
+    for (int s = 0; s < 4; s++) {
+        cairo_rectangle(c.cr(), x - 6 + s * 3, y - height / 2.0, 3, height);
+        c.Fill(s % 2 == 0 ? content::kBlue : content::kWhite);
+    }
+}
+
 // A flat stone in the fingers.
 void DrawStone(content::Canvas& c, double x, double y) {
     cairo_rectangle(c.cr(), x - 2, y - 1, 5, 3);
@@ -699,6 +708,26 @@ ManSheets BuildMan() {
             sheet.Add("falling back " + std::to_string(f), kTall, figure);
         }
     }
+    // ---- Sunbathing again (scene 6), kept last so that the sprites before keep their numbers:
+    // before he spreads the towel, it comes out from under his shirt: his hands at the hem with a
+    // stripe of it showing, then the roll held up in front of him; so that it does not
+    // appear in his hands from nowhere on his first bend.
+    for (int f = 0; f < 2; f++) {
+        BodyPose pull = Standing(1);
+        pull.armSwing[0] = pull.armSwing[1] = f == 0 ? 0.35 : 1.0;
+        pull.elbowBend[0] = pull.elbowBend[1] = f == 0 ? 1.4 : 1.3;
+        pull.armSpread[0] = pull.armSpread[1] = f == 0 ? -0.1 : 0.0;
+        pull.headNod = 0.35;
+        islander::Joints joints;
+        Figure figure = Posed(pull, &joints);
+        sheet.Add("towel from shirt " + std::to_string(f), kStand, figure,
+                  [&](IndexedPicture& picture) {
+                      StampAtHands(picture, kStand, joints, figure.placement,
+                                   [f](content::Canvas& c, double x, double y) {
+                                       DrawTowelRoll(c, x, y, f == 0 ? 3 : 6);
+                                   });
+                  });
+    }
     ManSheets sheets;
     sheets.first.assign(sheet.sprites.begin(), sheet.sprites.begin() + sheet.secondSheetFrom);
     sheets.second.assign(sheet.sprites.begin() + sheet.secondSheetFrom, sheet.sprites.end());
@@ -926,6 +955,49 @@ std::vector<Sprite> BuildProps() {
         c.Fill(content::kTeal);
         cairo_rectangle(cr, 17, 10, 2, 11);
         c.Fill(content::kSilver);
+    });
+    // A wave washing up over the back shore and running back, anchored on the water line: the
+    // crest rising, the foam over the sand, the last of it sinking away. It brings the bucket
+    // in, so that the bucket does not stand beside him from nowhere.
+    for (int k = 0; k < 3; k++) {
+        add("wave " + std::to_string(k), {48, 16, 24, 12}, [k](content::Canvas& c) {
+            cairo_t* cr = c.cr();
+            // A low swell with a white crest, then a thin sheet of foam whose ends taper, then
+            // a last streak of water with a few bubbles on it.
+            const double half = k == 0 ? 14 : k == 1 ? 21 : 15;
+            const double rise = k == 0 ? 6 : k == 1 ? 5 : 3;
+            cairo_move_to(cr, 24 - half, 13);
+            cairo_curve_to(cr, 24 - half * 0.5, 13 - rise, 24 + half * 0.5, 13 - rise, 24 + half, 13);
+            cairo_close_path(cr);
+            c.Fill(k == 1 ? content::kWhite : content::kAqua);
+            if (k == 0) {
+                cairo_move_to(cr, 24 - half * 0.55, 10.5);
+                cairo_curve_to(cr, 24 - half * 0.2, 7.5, 24 + half * 0.2, 7.5, 24 + half * 0.55, 10.5);
+                cairo_set_line_width(cr, 1.5);
+                c.SetColor(content::kWhite);
+                cairo_stroke(cr);
+            } else {
+                if (k == 1) {
+                    cairo_rectangle(cr, 24 - half * 0.6, 12, half * 1.2, 1);
+                    c.Fill(content::kAqua);
+                }
+                for (int j = 0; j < (k == 1 ? 4 : 3); j++) {
+                    cairo_arc(cr, 24 - half * 0.7 + j * half * (k == 1 ? 0.45 : 0.7),
+                              13 - rise - 1.5 + (j % 2), 1.1, 0, 2 * kPi);
+                    c.Fill(content::kWhite);
+                }
+            }
+        });
+    }
+    // His hat left floating, then all but its crown gone under.
+    add("hat sinking", {32, 16, 16, 13}, [](content::Canvas& c) {
+        cairo_t* cr = c.cr();
+        cairo_rectangle(cr, 10, 7, 12, 4);
+        c.Fill(content::kYellow);
+        cairo_rectangle(cr, 13, 7, 3, 2);
+        c.Fill(content::kOlive);
+        cairo_rectangle(cr, 6, 11, 20, 2);
+        c.Fill(content::kAqua);
     });
     return props;
 }
