@@ -835,10 +835,14 @@ std::vector<Sprite> Props() {
     props.push_back(Prop("fire b", 24, 30, fire(1)));
     props.push_back(Prop("fire c", 24, 30, fire(2)));
     // The lantern standing, and its glow on the deck in two strengths.
+    // A dark frame round the lit glass, so that it shows on the yellow sand as well as on the
+    // logs and the night sea.
     props.push_back(Prop("lantern", 16, 16, [](Canvas& c, cairo_t* cr) {
-        cairo_rectangle(cr, 4, 5, 8, 9);
+        cairo_rectangle(cr, 3, 5, 10, 9);
+        c.Fill(kMaroon);
+        cairo_rectangle(cr, 5, 6, 6, 7);
         c.Fill(kYellow);
-        cairo_rectangle(cr, 6, 7, 4, 5);
+        cairo_rectangle(cr, 7, 8, 2, 3);
         c.Fill(kWhite);
         cairo_rectangle(cr, 3, 13, 10, 2);
         c.Fill(kOlive);
