@@ -85,9 +85,11 @@ std::vector<Gesture> Gestures() {
     // Looking out to sea, drawn south-east (mirrored for his south-west at spot 1).
     {
         BodyPose p = Base(kSouthEast);
-        Arm(p, 1, 1.2, 0.25, 1.2);
+        // The elbow stands out to his side so that the arm shows as an arm and the hand as a
+        // visor over his eyes, not as a patch on his face.
+        Arm(p, 1, 1.45, 0.5, 1.3);
         add("shade: hand rising", kSouthEast, p);  // 0
-        Arm(p, 1, 1.75, -0.05, 1.55);
+        Arm(p, 1, 2.0, 0.65, 1.5);
         p.headNod = -0.1;
         add("shade: hand at brow", kSouthEast, p);  // 1
         p.headTurn = -0.6;
@@ -98,7 +100,9 @@ std::vector<Gesture> Gestures() {
     // Lifting the hat and scratching his head, drawn east (mirrored for west at spot 1).
     {
         BodyPose p = Base(kEast);
-        Arm(p, 1, 2.0, 0.0, 1.5);
+        // The elbow out in front of his face and the forearm folded back up to the brim, so
+        // that the arm shows clear of his head rather than as a patch on his face.
+        Arm(p, 1, 1.75, 0.3, 1.95);
         add("scratch: hand on the hat", kEast, p);  // 4
         p.hat = false;
         p.headNod = 0.15;
@@ -248,7 +252,7 @@ std::vector<Gesture> Gestures() {
     // Hat off, wiping his brow, fanning himself, south-east (spot 4).
     {
         BodyPose p = Base(kSouthEast);
-        Arm(p, 1, 2.0, 0.0, 1.5);
+        Arm(p, 1, 1.75, 0.4, 1.95);
         add("brow: hand on the hat", kSouthEast, p);  // 29
         p.hat = false;
         Arm(p, 1, 0.7, 0.7, 0.4);
@@ -377,8 +381,23 @@ std::vector<Gesture> Gestures() {
     // Reaching for his hat seen from behind, elbow out (hot sand, spot 4).
     {
         BodyPose p = Base(kNorthWest);
-        Arm(p, 1, 2.0, 0.35, 1.5);
+        // The elbow out to his side, so that the arm shows beside his head, not behind it.
+        Arm(p, 1, 2.2, 0.4, 2.0);
         add("hot sand: hand on the hat", kNorthWest, p);  // 54
+    }
+    // The hat lifted clear above his head on its way to his hand and back: without it the hat
+    // jumps in one page from his head to his hip.
+    {
+        BodyPose p = Base(kNorthWest);
+        p.hat = false;
+        Arm(p, 1, 2.5, 0.55, 0.9);
+        Gesture& a = add("hot sand: hat lifted off", kNorthWest, p);  // 55
+        a.hat = {true, 1, {0, 0, 2.0}, 0.25, 0.2, true};
+        BodyPose q = Base(kSouthEast);
+        q.hat = false;
+        Arm(q, 1, 2.5, 0.55, 0.9);
+        Gesture& b = add("brow: hat lifted off", kSouthEast, q);  // 56
+        b.hat = {true, 1, {0, 0, 2.0}, 0.25, 0.2, true};
     }
     return list;
 }
