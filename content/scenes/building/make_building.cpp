@@ -489,11 +489,14 @@ Figure Carrying(int sprite, const Cycle& cycle, Load load) {
         case Load::kPoles:
             // Three long thin poles, fanned a little, so that they read as a bundle and not as
             // the one fat log: longer than the log, and reaching well behind him.
+            // Their ends spread apart behind him and close together where his hand holds them,
+            // with a gap between them wider than their outlines.
             for (int k = 0; k < 3; k++) {
-                const Vec3 off = Vec3{0, 0, 1.6 * (k - 1)} + joints.right * (0.6 * (k - 1));
-                figure.parts.push_back(Capsule(shoulderTop + off - joints.forward * (22.0 - 2 * k),
-                                               shoulderTop + off * 0.3 + joints.forward * (16.0 + k),
-                                               0.9, k == 1 ? kDarkWood : kWood));
+                const Vec3 back = Vec3{0, 0, 3.2 * (k - 1)};
+                const Vec3 front = Vec3{0, 0, 1.3 * (k - 1)};
+                figure.parts.push_back(Capsule(shoulderTop + back - joints.forward * (24.0 - 3 * k),
+                                               shoulderTop + front + joints.forward * (16.0 + 2 * k),
+                                               0.7, k == 1 ? kDarkWood : kWood));
             }
             break;
     }
