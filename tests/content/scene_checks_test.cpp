@@ -2,7 +2,7 @@
 // island as the story plays it: the scene ends in about the time its length promises, it begins
 // with him exactly as the walk leaves him standing at its start spot and leaves him as the walk
 // will show him at its end spot, and nothing it draws falls outside the scene, wherever the
-// island may stand for it.
+// island may stand for it; started again on the same loaded script, it plays to its end again.
 #include <gtest/gtest.h>
 #include <win_crt.h>
 #include <winapi.h>
@@ -216,42 +216,50 @@ void Play(const RunOptions& options) {
         first = StandingAt(entry.startSpot, entry.startHeading);
     WalkPlace(entry.startSpot != 0 ? entry.startSpot : Walk.spot, entry.startHeading);
 
-    g_marks = Marks{};
-    TtmSetMarkObserver(ObserveMark);
-    AdsStartScene(entry.scene);
-    const uint32_t startTicks = SceneTicks;
-    const uint32_t limitTicks = 2000u * entry.length / kTickMs + 1;
-    std::vector<uint32_t> lastDrawn;  // his end rectangle in the last frame that drew anything
-    bool ended = false;
-    uint32_t ticks = 0;
-    while (!ended && ticks <= limitTicks) {
-        ++g_marks.frame;
-        g_marks.drawnThisFrame = 0;
-        hl::Advance(kFrameMs);
-        playscene::EntryFrame();
-        ended = !AdsSceneBusy(entry.scene);
-        ticks = SceneTicks - startTicks;
-        if (g_marks.frame == 1 && first) {
-            const std::string fault = first->Compare(ScreenIn(first->rect));
-            EXPECT_TRUE(fault.empty()) << name << ": on its first frame " << fault;
+    // A run of the scene from its start. The second run starts it again on the script still
+    // loaded, as the story does when the next entry of the day comes from the same file: the
+    // scene is no longer fresh then, and must still play to its end in its time.
+    for (int run = 0; run < 2; ++run) {
+        const std::string which = run == 0 ? name : name + ", started again";
+        const bool look = run == 0;
+        g_marks = Marks{};
+        TtmSetMarkObserver(ObserveMark);
+        AdsStartScene(entry.scene);
+        const uint32_t startTicks = SceneTicks;
+        const uint32_t limitTicks = 2000u * entry.length / kTickMs + 1;
+        std::vector<uint32_t> lastDrawn;  // his end rectangle in the last frame that drew anything
+        bool ended = false;
+        uint32_t ticks = 0;
+        while (!ended && ticks <= limitTicks) {
+            ++g_marks.frame;
+            g_marks.drawnThisFrame = 0;
+            hl::Advance(kFrameMs);
+            playscene::EntryFrame();
+            ended = !AdsSceneBusy(entry.scene);
+            ticks = SceneTicks - startTicks;
+            if (look && g_marks.frame == 1 && first) {
+                const std::string fault = first->Compare(ScreenIn(first->rect));
+                EXPECT_TRUE(fault.empty()) << which << ": on its first frame " << fault;
+            }
+            if (look && last && g_marks.drawnThisFrame > 0) lastDrawn = ScreenIn(last->rect);
         }
-        if (last && g_marks.drawnThisFrame > 0) lastDrawn = ScreenIn(last->rect);
-    }
 
-    EXPECT_EQ(g_marks.outsideCount, 0)
-        << name << ": " << g_marks.outsideCount << " rectangles drawn outside the scene, first "
-        << content_test::Joined(g_marks.outside);
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.2f s", ticks * kTickMs / 1000.0);
-    ASSERT_TRUE(ended) << name << ": still busy after " << seconds << ", twice its length of "
-                       << static_cast<int>(entry.length) << " units";
-    EXPECT_GE(ticks * kTickMs, 500u * entry.length)
-        << name << ": over after " << ticks << " ticks (" << seconds
-        << "), less than half its length of " << static_cast<int>(entry.length) << " units";
-    if (last) {
-        ASSERT_FALSE(lastDrawn.empty()) << name << ": draws nothing at all";
-        const std::string fault = last->Compare(lastDrawn);
-        EXPECT_TRUE(fault.empty()) << name << ": on the last frame that draws, " << fault;
+        EXPECT_EQ(g_marks.outsideCount, 0)
+            << which << ": " << g_marks.outsideCount << " rectangles drawn outside the scene, "
+            << "first " << content_test::Joined(g_marks.outside);
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.2f s", ticks * kTickMs / 1000.0);
+        ASSERT_TRUE(ended) << which << ": still busy after " << seconds
+                           << ", twice its length of " << static_cast<int>(entry.length)
+                           << " units";
+        EXPECT_GE(ticks * kTickMs, 500u * entry.length)
+            << which << ": over after " << ticks << " ticks (" << seconds
+            << "), less than half its length of " << static_cast<int>(entry.length) << " units";
+        if (look && last) {
+            ASSERT_FALSE(lastDrawn.empty()) << which << ": draws nothing at all";
+            const std::string fault = last->Compare(lastDrawn);
+            EXPECT_TRUE(fault.empty()) << which << ": on the last frame that draws, " << fault;
+        }
     }
 }
 
