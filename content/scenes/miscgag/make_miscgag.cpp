@@ -268,7 +268,15 @@ void DrawSprites(Sheets& s) {
 // bank into the sea behind the island. The crab waves its claws and digs itself into the sand.
 void WriteCrabScene(const Sheets& s, Ttm& ttm) {
     ttm.BeginSequence(1, "a crab pinches his toe; he hops into the sea", {&s.man, &s.prop});
-    ttm.Comment("standing as the walk left him; the crab sidles out of the grass to his foot");
+    ttm.Comment("standing as the walk left him; the crab digs itself out of the sand by the grass");
+    // It was not there while he walked in, so it comes up out of the sand, as it goes back
+    // into it at the end, rather than being there on the first page.
+    for (int i = 0; i < 9; i++) {
+        if (i >= 3) ttm.Draw(2, s.crabBurrow[2 - (i - 3) / 2], 452, 292);
+        ttm.Walk(0, false, 485, 217);
+        ttm.Next(9);
+    }
+    ttm.Comment("it sidles over to his foot");
     for (int i = 0; i < 24; i++) {
         ttm.Draw(2, s.crab[i % 2], 452 + std::min(i, 20) * 2.0, 292 - std::min(i, 20) * 0.1);
         ttm.Walk(0, false, 485, 217);
