@@ -728,6 +728,28 @@ ManSheets BuildMan() {
                                    });
                   });
     }
+    // ---- Reading again (scene 5), kept last for the same reason: the book comes out from under
+    // his shirt once he sits, closed, and is lifted before it opens; so that it does not appear
+    // open in his hands from nowhere.
+    for (int f = 0; f < 2; f++) {
+        BodyPose pose = reading(0.3, false, false);
+        if (f == 0) {
+            pose.armSwing[0] = pose.armSwing[1] = 0.45;
+            pose.elbowBend[0] = pose.elbowBend[1] = 1.5;
+        }
+        islander::Joints joints;
+        Figure figure = Posed(pose, &joints);
+        sheet.Add(f == 0 ? "book from shirt" : "book closed", kSit, figure,
+                  [&](IndexedPicture& picture) {
+                      StampAtHands(picture, kSit, joints, figure.placement,
+                                   [](content::Canvas& c, double x, double y) {
+                                       cairo_rectangle(c.cr(), x - 4, y - 5, 8, 7);
+                                       c.Fill(content::kRed);
+                                       cairo_rectangle(c.cr(), x - 4, y + 1, 8, 1);
+                                       c.Fill(content::kWhite);
+                                   });
+                  });
+    }
     ManSheets sheets;
     sheets.first.assign(sheet.sprites.begin(), sheet.sprites.begin() + sheet.secondSheetFrom);
     sheets.second.assign(sheet.sprites.begin() + sheet.secondSheetFrom, sheet.sprites.end());
