@@ -111,7 +111,10 @@ std::vector<Gesture> Gestures() {
         Gesture& a = add("scratch: hat up, scratching", kEast, p);  // 5
         a.hat = {true, 1, {2.0, 0, 6.5}, 0.3, 0.4, true};
         Arm(p, 0, 2.35, -0.15, 1.35);
+        // The scratching hand is behind his head on his far side: his head bobs down and
+        // turns under it, so that the scratching shows at the screen's size.
         p.headTurn = 0.2;
+        p.headNod = 0.35;
         Gesture& b = add("scratch: hat up, scratching further back", kEast, p);  // 6
         b.hat = {true, 1, {2.0, 0, 6.5}, 0.3, 0.4, true};
     }
