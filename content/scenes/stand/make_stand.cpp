@@ -1,5 +1,6 @@
 // Draws the sheets of his short gestures on one spot (STAND.ADS):
-//   make_stand MEMBERS_FOLDER   writes STDMAN.BMP (his gesture frames) and STDPROP.BMP (the fly)
+//   make_stand MEMBERS_FOLDER   writes STDMAN.BMP (his gesture frames) and STDPROP.BMP (the fly,
+//                               the notes he whistles)
 //   make_stand --list           prints every frame of STDMAN.BMP with its number and what it shows
 //
 // Every gesture frame is the puppet posed freely and rendered in a picture that is the walking
@@ -542,6 +543,37 @@ std::vector<IndexedPicture> FlySprites() {
     return sprites;
 }
 
+// The notes he whistles in scene 5, white and ringed in black to read against the sea: an eighth
+// note with its flag and a plain one, which take turns rising from his lips.
+std::vector<IndexedPicture> NoteSprites() {
+    std::vector<IndexedPicture> sprites;
+    for (int kind = 0; kind < 2; kind++) {
+        content::Canvas canvas(8, 11);
+        cairo_t* cr = canvas.cr();
+        cairo_save(cr);
+        cairo_translate(cr, 3.0, 8.2);
+        cairo_rotate(cr, -0.4);
+        cairo_scale(cr, 2.1, 1.5);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(cr);
+        canvas.Fill(content::kWhite);
+        cairo_rectangle(cr, 4.2, 1.0, 1.2, 7.0);
+        canvas.Fill(content::kWhite);
+        if (kind == 0) {
+            cairo_move_to(cr, 5.4, 1.0);
+            cairo_line_to(cr, 7.6, 3.4);
+            cairo_line_to(cr, 7.0, 4.6);
+            cairo_line_to(cr, 5.4, 3.0);
+            cairo_close_path(cr);
+            canvas.Fill(content::kWhite);
+        }
+        IndexedPicture sprite = content::SnapToPalette(canvas, 128);
+        content::AddOutline(sprite);
+        sprites.push_back(content::PadWidthTo8(sprite));
+    }
+    return sprites;
+}
+
 bool WriteSheet(const std::string& dir, const char* name, const std::vector<IndexedPicture>& sprites) {
     std::vector<uint8_t> data;
     std::string error;
@@ -554,6 +586,13 @@ bool WriteSheet(const std::string& dir, const char* name, const std::vector<Inde
 }
 
 }  // namespace
+
+// STDPROP.BMP: the fly's three pictures (0 to 2), then the two notes (3, 4).
+std::vector<IndexedPicture> Props() {
+    std::vector<IndexedPicture> sprites = FlySprites();
+    for (const IndexedPicture& note : NoteSprites()) sprites.push_back(note);
+    return sprites;
+}
 
 int main(int argc, char** argv) {
     if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
@@ -582,6 +621,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     const std::string dir = argv[1];
-    return WriteSheet(dir, "STDMAN.BMP", man) && WriteSheet(dir, "STDPROP.BMP", FlySprites()) ? 0
+    return WriteSheet(dir, "STDMAN.BMP", man) && WriteSheet(dir, "STDPROP.BMP", Props()) ? 0
                                                                                                : 1;
 }
