@@ -314,8 +314,14 @@ std::vector<Gesture> Gestures() {
         Arm(p, 0, -0.55, 0.35, 0.9);
         Arm(p, 1, -0.55, 0.35, 0.9);
         add("back: hands on his back", kSouth, p);  // 40
-        p.lean = -0.22;
-        p.headNod = -0.45;
+        // Seen from the front a lean back hardly shows: he leans far, his head right back and
+        // his knees a little forward, so that his face comes up and his outline changes.
+        p.lean = -0.4;
+        p.headNod = -0.75;
+        p.footAlong[0] = p.footAlong[1] = 1.2;
+        p.hipHeight = 24.0;
+        Arm(p, 0, -0.6, 0.45, 1.0);
+        Arm(p, 1, -0.6, 0.45, 1.0);
         p.mouthOpen = true;
         p.eyesClosed = true;
         add("back: stretching backwards", kSouth, p);  // 41
