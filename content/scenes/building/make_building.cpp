@@ -972,6 +972,17 @@ std::vector<Sprite> Props() {
     };
     props.push_back(Prop("lantern low", 16, 16, lanternSinking(7)));
     props.push_back(Prop("lantern under", 16, 16, lanternSinking(3)));
+    // A bundle of thin poles lying on the sand, as the sea brings it, spread a little at one end.
+    props.push_back(Prop("pole bundle", 56, 10, [](Canvas& c, cairo_t* cr) {
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        for (int k = 0; k < 3; k++) {
+            cairo_move_to(cr, 3, 3.5 + k * 2.2);
+            cairo_line_to(cr, 53, 5 + k * 1.2);
+            cairo_set_line_width(cr, 1.8);
+            c.SetColor(k == 1 ? kOlive : kYellow);
+            cairo_stroke(cr);
+        }
+    }));
     // The fire's sticks while he stacks them: two leaning together, then three.
     props.push_back(Prop("sticks two", 24, 18, [](Canvas& c, cairo_t*) { Tepee(c, 17, kOlive, kYellow, 2); }));
     props.push_back(Prop("sticks three", 24, 18, [](Canvas& c, cairo_t*) { Tepee(c, 17, kOlive, kYellow, 3); }));
