@@ -145,10 +145,12 @@ std::vector<Gesture> Gestures() {
         Arm(p, 0, 2.6, 1.1, 0.2);
         Arm(p, 1, 2.6, 1.1, 0.2);
         add("wave: arms wide", kSouthEast, p);  // 10
-        Arm(p, 0, 3.0, 0.1, 0.15);
-        Arm(p, 1, 3.0, 0.1, 0.15);
+        // Straight up, the arms come out short beside his head and read as hands on his hat:
+        // spread a little they stand in a V above it.
+        Arm(p, 0, 2.95, 0.42, 0.1);
+        Arm(p, 1, 2.95, 0.42, 0.1);
         p.footLift[1] = 2.0;
-        add("wave: arms crossing overhead, on one toe", kSouthEast, p);  // 11
+        add("wave: arms high over his head, on one toe", kSouthEast, p);  // 11
         BodyPose s = Base(kSouthEast);
         s.headNod = 0.4;
         s.lean = 0.12;
