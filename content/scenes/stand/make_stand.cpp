@@ -411,6 +411,14 @@ std::vector<Gesture> Gestures() {
         Gesture& b = add("brow: hat lifted off", kSouthEast, q);  // 56
         b.hat = {true, 1, {0, 0, 2.0}, 0.25, 0.2, true};
     }
+    // His arms half way up on the way to the knee bends and back down after them: from hanging
+    // to straight out in front in one page they jumped.
+    {
+        BodyPose p = Base(kEast);
+        Arm(p, 0, 0.8, 0.1, 0.3);
+        Arm(p, 1, 0.8, 0.1, 0.3);
+        add("knees: arms rising", kEast, p);  // 57
+    }
     return list;
 }
 
