@@ -6,7 +6,7 @@
 //   BLDCARRY.BMP his walking frames with a log on his shoulder, with a lantern held up and with
 //                a bundle of poles on his shoulder, one per frame of the walking sheet's east and
 //                north-east cycles.
-//   BLDPROP.BMP  the props: wood, the woodpile, the lean-to, the sand castle, the wave, the
+//   BLDPROP.BMP  the props: wood, the lean-to, the sand castle, the wave, the
 //                stake, fires, smoke, sparks, the lantern's glow, splashes; ash, a match, and
 //                the logs and the lantern sinking.
 // make_building --manifest: prints every sprite's sheet, number, name, size and, for the
@@ -541,14 +541,6 @@ void LogShape(Canvas& c, double x0, double x1, double y, double r) {
     c.Fill(kYellow);
 }
 
-void Plank(Canvas& c, double x0, double x1, double y) {
-    cairo_t* cr = c.cr();
-    cairo_rectangle(cr, x0, y - 2, x1 - x0, 4);
-    c.Fill(kOlive);
-    cairo_rectangle(cr, x0, y - 2, x1 - x0, 1.5);
-    c.Fill(kYellow);
-}
-
 // The fire's sticks leaning together, their feet on row 'base': up to four thick strokes, each
 // with a lighter stripe along it (fewer while he stacks them).
 void Tepee(Canvas& c, double base, uint8_t wood, uint8_t light, int count = 4) {
@@ -571,15 +563,6 @@ void Tepee(Canvas& c, double base, uint8_t wood, uint8_t light, int count = 4) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
 }
 
-// The woodpile: a few logs stacked, from 'logs' down to one.
-Draw Pile(int logs) {
-    return [logs](Canvas& c, cairo_t*) {
-        const double rows[4][2] = {{4, 29}, {7, 33}, {6, 26}, {10, 30}};
-        const double ys[4] = {18, 18, 12, 7};
-        for (int k = 0; k < logs && k < 4; k++) LogShape(c, rows[k][0], rows[k][1], ys[k], 3.4);
-    };
-}
-
 std::vector<Sprite> Props() {
     std::vector<Sprite> props;
     // Wood lying on the sand: a driftwood log, and a log sawn in two, the halves side by side.
@@ -588,27 +571,12 @@ std::vector<Sprite> Props() {
         LogShape(c, 3, 21, 5, 3.4);
         LogShape(c, 25, 43, 5, 3.4);
     }));
-    // The woodpile, from four logs (with the one just brought) to the last one.
-    props.push_back(Prop("pile 4", 40, 24, Pile(4)));
-    props.push_back(Prop("pile 3", 40, 24, Pile(3)));
-    props.push_back(Prop("pile 2", 40, 24, Pile(2)));
-    props.push_back(Prop("pile 1", 40, 24, Pile(1)));
-    // The pile giving way: the logs rolling apart, then tumbling toward the water.
-    props.push_back(Prop("pile rolling", 48, 20, [](Canvas& c, cairo_t*) {
-        LogShape(c, 2, 26, 15, 3.4);
-        LogShape(c, 14, 38, 11, 3.4);
-        Plank(c, 20, 46, 16);
-    }));
-    props.push_back(Prop("pile tumbling", 48, 20, [](Canvas& c, cairo_t* cr) {
+    // The log tipping over the shore's edge as it rolls into the sea.
+    props.push_back(Prop("log tipping", 48, 20, [](Canvas& c, cairo_t* cr) {
         cairo_save(cr);
-        cairo_translate(cr, 10, 12);
-        cairo_rotate(cr, 0.5);
-        LogShape(c, -8, 14, 0, 3.4);
-        cairo_restore(cr);
-        cairo_save(cr);
-        cairo_translate(cr, 30, 14);
-        cairo_rotate(cr, -0.3);
-        Plank(c, -12, 14, 0);
+        cairo_translate(cr, 24, 11);
+        cairo_rotate(cr, -0.35);
+        LogShape(c, -19, 19, 0, 3.4);
         cairo_restore(cr);
     }));
     // Splashes: a burst and the rings it leaves.
