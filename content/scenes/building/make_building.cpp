@@ -951,6 +951,13 @@ std::vector<Sprite> Props() {
             cairo_stroke(cr);
         }
     }));
+    // The driftwood stake lying on the sand, as the sea brings it.
+    props.push_back(Prop("stake lying", 32, 8, [](Canvas& c, cairo_t* cr) {
+        cairo_rectangle(cr, 3, 3, 26, 4);
+        c.Fill(kOlive);
+        cairo_rectangle(cr, 3, 3, 26, 1.5);
+        c.Fill(kYellow);
+    }));
     // The fire's sticks while he stacks them: two leaning together, then three.
     props.push_back(Prop("sticks two", 24, 18, [](Canvas& c, cairo_t*) { Tepee(c, 17, kOlive, kYellow, 2); }));
     props.push_back(Prop("sticks three", 24, 18, [](Canvas& c, cairo_t*) { Tepee(c, 17, kOlive, kYellow, 3); }));
