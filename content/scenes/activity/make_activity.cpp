@@ -1021,6 +1021,48 @@ std::vector<Sprite> BuildProps() {
         cairo_rectangle(cr, 6, 11, 20, 2);
         c.Fill(content::kAqua);
     });
+    // The hammock with him just climbed in, before the blanket: his striped shirt and red shorts
+    // in the net and the blanket still bunched at his feet, which he then pulls up over himself;
+    // drawn like "hammock full 0" so that one follows the other.
+    add("hammock climbed in", {80, 40, 2, 4}, [](content::Canvas& c) {
+        cairo_t* cr = c.cr();
+        const double sag = 22;
+        cairo_set_line_width(cr, 1.2);
+        c.SetColor(content::kSilver);
+        cairo_move_to(cr, 2, 4);
+        cairo_line_to(cr, 14, 4 + sag * 0.55);
+        cairo_move_to(cr, 77, 4);
+        cairo_line_to(cr, 64, 4 + sag * 0.55);
+        cairo_stroke(cr);
+        for (int s = 0; s < 2; s++) {
+            cairo_move_to(cr, 14, 4 + sag * 0.55 - 1 + s * 3);
+            cairo_curve_to(cr, 30, 4 + sag + 1 + s * 3, 48, 4 + sag + 1 + s * 3, 64,
+                           4 + sag * 0.55 - 1 + s * 3);
+            cairo_set_line_width(cr, 3);
+            c.SetColor(s == 0 ? content::kWhite : content::kRed);
+            cairo_stroke(cr);
+        }
+        // His body lying in the net: shirt stripes, then shorts, then legs to his feet.
+        for (int k = 0; k < 4; k++) {
+            cairo_rectangle(cr, 21 + k * 3, 4 + sag - 9 + (k == 0 ? -1 : 0), 3, 6);
+            c.Fill(k % 2 == 0 ? content::kWhite : content::kBlue);
+        }
+        cairo_rectangle(cr, 33, 4 + sag - 8, 9, 6);
+        c.Fill(content::kRed);
+        cairo_rectangle(cr, 42, 4 + sag - 8, 14, 4);
+        c.Fill(content::kOlive);
+        // The blanket bunched at his feet.
+        cairo_move_to(cr, 50, 4 + sag * 0.75);
+        cairo_curve_to(cr, 53, 4 + sag - 12, 59, 4 + sag - 12, 61, 4 + sag * 0.6);
+        cairo_close_path(cr);
+        c.Fill(content::kGreen);
+        cairo_rectangle(cr, 13, 4 + sag * 0.55 - 8, 9, 5);
+        c.Fill(content::kYellow);
+        cairo_rectangle(cr, 12, 4 + sag * 0.55 - 4, 11, 2);
+        c.Fill(content::kYellow);
+        cairo_rectangle(cr, 60, 4 + sag * 0.55 - 5, 4, 4);
+        c.Fill(content::kOlive);
+    });
     return props;
 }
 
