@@ -958,6 +958,21 @@ std::vector<Sprite> Props() {
         cairo_rectangle(cr, 3, 3, 26, 1.5);
         c.Fill(kYellow);
     }));
+    // A palm leaf dropping from the palm's crown for the lean-to's roof, and lying on the sand.
+    auto leaf = [](double tilt) {
+        return [tilt](Canvas& c, cairo_t* cr) {
+            cairo_save(cr);
+            cairo_translate(cr, 10, 5);
+            cairo_rotate(cr, tilt);
+            Ellipse(cr, 0, 0, 8, 2.6);
+            c.Fill(kGreen);
+            Ellipse(cr, -1, -0.6, 5, 1.2);
+            c.Fill(kLime);
+            cairo_restore(cr);
+        };
+    };
+    props.push_back(Prop("leaf falling", 20, 10, leaf(0.5)));
+    props.push_back(Prop("leaf flat", 20, 10, leaf(0)));
     // The fire's sticks while he stacks them: two leaning together, then three.
     props.push_back(Prop("sticks two", 24, 18, [](Canvas& c, cairo_t*) { Tepee(c, 17, kOlive, kYellow, 2); }));
     props.push_back(Prop("sticks three", 24, 18, [](Canvas& c, cairo_t*) { Tepee(c, 17, kOlive, kYellow, 3); }));
