@@ -750,6 +750,23 @@ ManSheets BuildMan() {
                                    });
                   });
     }
+    // ---- The diving mask again (scene 9), kept last: turned to us waist deep, he first holds
+    // the mask up in his hand, then it goes on; so that it does not appear on his face from
+    // nowhere as he turns.
+    {
+        BodyPose show = Standing(0);
+        show.armSwing[1] = 1.7;
+        show.armSpread[1] = 0.35;
+        show.elbowBend[1] = 1.3;
+        show.mouthOpen = true;
+        islander::Joints joints;
+        Posed(show, &joints);
+        Figure figure = InWater(show, 26);
+        sheet.Add("holding up mask", kWater, figure, [&](IndexedPicture& picture) {
+            StampAtPoint(picture, kWater, joints.hand[1] + Vec3{0, 0, 2}, figure.placement,
+                         [](content::Canvas& c, double x, double y) { DrawMask(c, x, y); });
+        });
+    }
     ManSheets sheets;
     sheets.first.assign(sheet.sprites.begin(), sheet.sprites.begin() + sheet.secondSheetFrom);
     sheets.second.assign(sheet.sprites.begin() + sheet.secondSheetFrom, sheet.sprites.end());
