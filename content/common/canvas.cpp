@@ -193,4 +193,29 @@ bool WriteMemberFile(const std::string& path, const std::vector<uint8_t>& data,
     return tool_io::WriteWholeFile(path, data, error);
 }
 
+bool WriteSheetMember(const std::string& dir, const std::string& name,
+                      std::span<const IndexedPicture> sprites, std::string* error) {
+    size_t bytes = 0;
+    for (const IndexedPicture& sprite : sprites) {
+        if (sprite.width > kSpriteMostSide || sprite.height > kSpriteMostSide) {
+            *error = name + ": a sprite of " + std::to_string(sprite.width) + " x " +
+                     std::to_string(sprite.height) + " pixels";
+            return false;
+        }
+        bytes += static_cast<size_t>(sprite.width / 2) * sprite.height;
+    }
+    if (sprites.size() > kSheetMostSprites || bytes > kSheetMostPixelBytes) {
+        *error = name + ": " + std::to_string(sprites.size()) + " sprites, " +
+                 std::to_string(bytes) + " bytes of pixels: more than one sheet holds";
+        return false;
+    }
+    std::vector<uint8_t> data;
+    if (!archive_tools::SheetMemberData(sprites, 2, false, &data, error)) {
+        *error = name + ": " + *error;
+        return false;
+    }
+    if (!WriteMemberFile(dir + "/" + name, data, error)) return false;
+    return true;
+}
+
 }  // namespace content

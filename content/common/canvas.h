@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -82,5 +83,17 @@ void Stamp(IndexedPicture& destination, const IndexedPicture& picture, int x, in
 
 // Writes a member file (the bytes of a palette, screen or sheet) atomically. False with *error.
 bool WriteMemberFile(const std::string& path, const std::vector<uint8_t>& data, std::string* error);
+
+// The most one sheet of the pack holds. The engine keeps a sheet's sprite records in its small
+// heap and unpacks all its pixels into one block while it loads, and a frame script may have six
+// sheets loaded at once: these keep every sheet of ours well inside both.
+inline constexpr size_t kSheetMostSprites = 60;
+inline constexpr size_t kSheetMostPixelBytes = 160 * 1024;
+inline constexpr int kSpriteMostSide = 399;
+
+// Writes the sprite sheet member `name` into the folder `dir`, its pixels packed with method 2,
+// refusing a sheet beyond the limits above. False with *error naming the sheet and the reason.
+bool WriteSheetMember(const std::string& dir, const std::string& name,
+                      std::span<const IndexedPicture> sprites, std::string* error);
 
 }  // namespace content

@@ -116,6 +116,11 @@ void Bounds(const Part& part, Vec3* centre, double* radius) {
 
 }  // namespace
 
+ScreenOffset Project(const Camera& camera, Vec3 point) {
+    const Vec3 up = {0, std::sin(camera.elevation), std::cos(camera.elevation)};
+    return {point.x * camera.scale, -Dot(point, up) * camera.scale};
+}
+
 Rendered RenderFigure(const Figure& figure, const Camera& camera, uint8_t outlineColor) {
     const Vec3 forward = {0, std::cos(camera.elevation), -std::sin(camera.elevation)};
     const Vec3 up = {0, std::sin(camera.elevation), std::cos(camera.elevation)};

@@ -127,4 +127,11 @@ struct Rendered {
 
 Rendered RenderFigure(const Figure& figure, const Camera& camera, uint8_t outlineColor);
 
+// Where a world point shows on the screen relative to the world origin, in screen pixels (right
+// and down), as RenderFigure draws it: for props drawn apart from a figure that must follow it.
+struct ScreenOffset {
+    double right = 0, down = 0;
+};
+ScreenOffset Project(const Camera& camera, Vec3 point);
+
 }  // namespace puppet

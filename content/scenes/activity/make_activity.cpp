@@ -1085,19 +1085,10 @@ std::vector<Sprite> BuildProps() {
 
 bool WriteSheet(const std::string& dir, const char* name, const std::vector<Sprite>& sprites) {
     std::vector<IndexedPicture> pictures;
-    size_t bytes = 0;
-    for (const Sprite& sprite : sprites) {
-        pictures.push_back(sprite.picture);
-        bytes += static_cast<size_t>(sprite.picture.width / 2) * sprite.picture.height;
-    }
-    if (sprites.size() > 60 || bytes > 140000)
-        std::fprintf(stderr, "make_activity: %s has %zu sprites, %zu bytes of pixels\n", name,
-                     sprites.size(), bytes);
-    std::vector<uint8_t> data;
+    for (const Sprite& sprite : sprites) pictures.push_back(sprite.picture);
     std::string error;
-    if (!archive_tools::SheetMemberData(pictures, 2, false, &data, &error) ||
-        !content::WriteMemberFile(dir + "/" + name, data, &error)) {
-        std::fprintf(stderr, "make_activity: %s: %s\n", name, error.c_str());
+    if (!content::WriteSheetMember(dir, name, pictures, &error)) {
+        std::fprintf(stderr, "make_activity: %s\n", error.c_str());
         return false;
     }
     return true;

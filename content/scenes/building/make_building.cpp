@@ -981,21 +981,10 @@ std::vector<Sprite> Props() {
 
 bool WriteSheet(const std::string& dir, const char* name, const std::vector<Sprite>& sprites) {
     std::vector<IndexedPicture> pictures;
-    size_t bytes = 0;
-    for (const Sprite& s : sprites) {
-        pictures.push_back(s.picture);
-        bytes += static_cast<size_t>(s.picture.width / 2) * s.picture.height;
-    }
-    std::vector<uint8_t> data;
+    for (const Sprite& s : sprites) pictures.push_back(s.picture);
     std::string error;
-    if (sprites.size() > 60 || bytes > 140000) {
-        std::fprintf(stderr, "make_building: %s is too big (%zu sprites, %zu bytes)\n", name,
-                     sprites.size(), bytes);
-        return false;
-    }
-    if (!archive_tools::SheetMemberData(pictures, 2, false, &data, &error) ||
-        !content::WriteMemberFile(dir + "/" + name, data, &error)) {
-        std::fprintf(stderr, "make_building: %s: %s\n", name, error.c_str());
+    if (!content::WriteSheetMember(dir, name, pictures, &error)) {
+        std::fprintf(stderr, "make_building: %s\n", error.c_str());
         return false;
     }
     return true;

@@ -590,12 +590,11 @@ std::vector<IndexedPicture> NoteSprites() {
     return sprites;
 }
 
-bool WriteSheet(const std::string& dir, const char* name, const std::vector<IndexedPicture>& sprites) {
-    std::vector<uint8_t> data;
+bool WriteSheet(const std::string& dir, const char* name,
+                const std::vector<IndexedPicture>& sprites) {
     std::string error;
-    if (!archive_tools::SheetMemberData(sprites, 2, false, &data, &error) ||
-        !content::WriteMemberFile(dir + "/" + name, data, &error)) {
-        std::fprintf(stderr, "make_stand: %s: %s\n", name, error.c_str());
+    if (!content::WriteSheetMember(dir, name, sprites, &error)) {
+        std::fprintf(stderr, "make_stand: %s\n", error.c_str());
         return false;
     }
     return true;

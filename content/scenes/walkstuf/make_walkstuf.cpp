@@ -117,8 +117,8 @@ struct Offset {
     double dx = 0, dy = 0;
 };
 Offset Project(Vec3 p) {
-    constexpr double kScale = 1.11, kSin = 0.2419, kCos = 0.9703;
-    return {p.x * kScale, -(p.y * kSin + p.z * kCos) * kScale};
+    const puppet::ScreenOffset offset = puppet::Project(islander::IslanderCamera(), p);
+    return {offset.right, offset.down};
 }
 
 Vec3 Mid(Vec3 a, Vec3 b) {

@@ -5,27 +5,16 @@
 #include <cstdio>
 #include <fstream>
 
+#include "content/islander/islander_poses.h"
 #include "content/islander/islander_sheet.h"
 
 namespace film {
 
-namespace {
-
-// The camera's look down at the ground (14 degrees) and its scale, as the islander is drawn.
-constexpr double kScale = 1.11;
-constexpr double kElevationSin = 0.2419;
-
-// The engine's limits for one sheet.
-constexpr int kMaxSprites = 60;
-constexpr long kMaxBytes = 140 * 1024;
-
-}  // namespace
-
 double GroundDx(double east) {
-    return east * kScale;
+    return puppet::Project(islander::IslanderCamera(), {east, 0, 0}).right;
 }
 double GroundDy(double north) {
-    return -north * kScale * kElevationSin;
+    return puppet::Project(islander::IslanderCamera(), {0, north, 0}).down;
 }
 
 puppet::Part Ball(Vec3 centre, Vec3 radii, puppet::Material material) {
@@ -83,27 +72,11 @@ int Sheet::Add(const IndexedPicture& big, int anchorX, int feetRow) {
 }
 
 bool Sheet::Write(const std::string& dir) const {
-    long bytes = 0;
     std::vector<IndexedPicture> pictures;
-    for (const Sprite& sprite : sprites_) {
-        bytes += sprite.picture.width / 2 * sprite.picture.height;
-        if (sprite.picture.width >= 400 || sprite.picture.height >= 400) {
-            std::fprintf(stderr, "%s: a sprite of %d x %d\n", name_.c_str(), sprite.picture.width,
-                         sprite.picture.height);
-            return false;
-        }
-        pictures.push_back(sprite.picture);
-    }
-    if (size() > kMaxSprites || bytes > kMaxBytes) {
-        std::fprintf(stderr, "%s: %d sprites, %ld bytes: too many for one sheet\n", name_.c_str(),
-                     size(), bytes);
-        return false;
-    }
-    std::vector<uint8_t> data;
+    for (const Sprite& sprite : sprites_) pictures.push_back(sprite.picture);
     std::string error;
-    if (!archive_tools::SheetMemberData(pictures, 2, false, &data, &error) ||
-        !content::WriteMemberFile(dir + "/" + name_, data, &error)) {
-        std::fprintf(stderr, "%s: %s\n", name_.c_str(), error.c_str());
+    if (!content::WriteSheetMember(dir, name_, pictures, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
     return true;
