@@ -1,5 +1,6 @@
 // tideplay started on the pack, on the headless device: no error box, the title first, then
-// island days with the islander walking, until the key ends the saver.
+// island days with the islander walking and playing the pack's scenes, until the key ends the
+// saver.
 #include <gtest/gtest.h>
 #include <win_crt.h>
 #include <winapi.h>
@@ -93,7 +94,9 @@ class PackRun : public ::testing::Test {
 
 TEST_F(PackRun, TideplayStartsWithoutAnErrorBoxAndPlaysIslandDays) {
     SKIP_UNLESS_PACK_COMPLETE();
-    constexpr uint64_t kRunMs = 40000;
+    // Five minutes of the island: long enough for a day's first scenes, the longest of which
+    // lasts nearly two, and the walks between them.
+    constexpr uint64_t kRunMs = 300000;
     g_traced.clear();
     std::vector<uint32_t> title, island;
     bool islandUp = false, walkUp = false;
@@ -120,13 +123,17 @@ TEST_F(PackRun, TideplayStartsWithoutAnErrorBoxAndPlaysIslandDays) {
     // Halfway through, the screen shows a picture, not a black or flat one.
     EXPECT_GT(Colours(island), 4u);
 
-    int days = 0, legs = 0;
+    int days = 0, legs = 0, scenes = 0;
     for (const std::string& line : g_traced) {
         if (line.find("New Scene") != std::string::npos) days++;
         if (line.rfind("walk: leg", 0) == 0) legs++;
+        if (line.find(" starts script ") != std::string::npos &&
+            line.find("(not loaded)") == std::string::npos)
+            scenes++;
     }
     EXPECT_GE(days, 1) << "no island day was planned";
     EXPECT_GE(legs, 1) << "the islander never walked a leg";
+    EXPECT_GE(scenes, 1) << "no scene of the pack was played";
 }
 
 }  // namespace
