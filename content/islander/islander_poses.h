@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "content/common/pack_palette.h"
 #include "content/islander/puppet.h"
 
 namespace islander {
@@ -77,11 +78,49 @@ struct Joints {
     puppet::Vec3 right;
 };
 
+// How a person on this skeleton is dressed and built. A default Look is the islander himself
+// (and draws exactly his pixels); other people of the pack change what they need.
+struct Look {
+    enum class Hair : int { kSailor, kBraid, kShort, kBald };
+    enum class Hat : int { kStraw, kSouwester, kCap, kGoggles, kNone };
+    enum class Top : int {
+        kTornStripes,  // the islander's shirt: torn hem, a hole, ragged short sleeves
+        kStripes,      // a whole striped shirt with short sleeves
+        kPlain,        // a whole plain shirt with short sleeves
+        kOilskin,      // a long coat to the knees with long sleeves
+    };
+    enum class Legs : int { kFrayedShorts, kShorts, kTrousers };
+
+    puppet::Material skin = {content::kOlive, content::kOlive, content::kMaroon};
+    Hair hair = Hair::kSailor;
+    puppet::Material hairColor = {content::kGrey, content::kGrey, content::kGrey};
+    bool beard = true;
+    puppet::Material beardColor = {content::kWhite, content::kSilver, content::kSilver};
+    Hat hat = Hat::kStraw;
+    puppet::Material hatColor = {content::kYellow, content::kOlive, content::kOlive};
+    puppet::Material hatBand = {content::kRed, content::kMaroon, content::kMaroon};
+    Top top = Top::kTornStripes;
+    puppet::Material topColor = {content::kWhite, content::kSilver, content::kGrey};
+    puppet::Material stripeColor = {content::kBlue, content::kNavy, content::kNavy};
+    Legs legs = Legs::kFrayedShorts;
+    puppet::Material legsColor = {content::kRed, content::kMaroon, content::kMaroon};
+    bool boots = false;
+    puppet::Material bootColor = {content::kBlack, content::kBlack, content::kBlack};
+    // Build: tall scales every length of the skeleton and of the pose (hip height, steps, bones;
+    // the head keeps its size), broad every girth (shoulders, hips, the body's and limbs' widths).
+    // Below 1 for a short or slim person.
+    double tall = 1;
+    double broad = 1;
+};
+
 // The pose of a sprite of the walking sheet.
 BodyPose BodyOfSprite(const SpritePose& pose, double stepLength);
 
 // The puppet in any pose.
 puppet::Figure BuildIslanderFigure(const BodyPose& pose, Joints* joints = nullptr);
+// Any person of the pack on the same skeleton, dressed and built as the look says.
+puppet::Figure BuildPersonFigure(const BodyPose& pose, const Look& look,
+                                 Joints* joints = nullptr);
 
 // The view every picture of him is drawn with.
 puppet::Camera IslanderCamera();
