@@ -1,8 +1,9 @@
-// The islander's own scenes of the pack, each scene-table entry of their scripts played on its
-// island as the story plays it: the scene ends in about the time its length promises, it begins
-// with him exactly as the walk leaves him standing at its start spot and leaves him as the walk
-// will show him at its end spot, and nothing it draws falls outside the scene, wherever the
-// island may stand for it; started again on the same loaded script, it plays to its end again.
+// The scenes of the pack, each scripted scene-table entry played on its island (or on the plain
+// stage of the episodes away from it) as the story plays it: the scene ends in about the time its
+// length promises, it begins with him exactly as the walk leaves him standing at its start spot
+// and leaves him as the walk will show him at its end spot, and nothing it draws falls outside
+// the scene, wherever the island may stand for it; started again on the same loaded script, it
+// plays to its end again.
 #include <gtest/gtest.h>
 #include <win_crt.h>
 #include <winapi.h>
@@ -34,9 +35,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The script files of the islander's everyday scenes, checked here; the visitors' and the story's
-// episodes have scenes of their own kind.
-constexpr int kCheckedScripts[] = {101, 102, 104, 107, 108, 111};
+// Every scripted entry of the table is checked; the idle entries have no script to play.
+// The files still being written may be missing from the pack for a while; their entries skip
+// and say so. This list goes once they are all in: from then on a missing file is a fault.
+constexpr const char* kScriptsBeingWritten[] = {"VISITOR.ADS", "NELA.ADS", "PAKKEL.ADS",
+                                                "TAVI.ADS"};
 constexpr uint32_t kTickMs = 16;
 constexpr uint64_t kFrameMs = 50;
 // Seeds of the runs at the place the island build chooses, which look at his pictures too; the
@@ -46,13 +49,24 @@ constexpr uint32_t kExtremeSeedBase = 10;
 
 std::vector<int> CheckedEntries() {
     std::vector<int> entries;
-    for (int entry = 1; entry <= kSceneCount; ++entry) {
-        const int script = SceneTable[static_cast<size_t>(entry)].script;
-        if (std::find(std::begin(kCheckedScripts), std::end(kCheckedScripts), script) !=
-            std::end(kCheckedScripts))
-            entries.push_back(entry);
-    }
+    for (int entry = 1; entry <= kSceneCount; ++entry)
+        if (SceneTable[static_cast<size_t>(entry)].script != kIdleScript) entries.push_back(entry);
     return entries;
+}
+
+// Empty when the entry's script file is in the pack or ought to be; else why the entry waits.
+std::string NotInThePackYet(int entry) {
+    const std::string script = playscene::EntryScriptName(entry);
+    const std::vector<std::string> members = content_test::DeclaredMembers();
+    if (std::find(members.begin(), members.end(), script) != members.end()) return std::string();
+    if (std::find(std::begin(kScriptsBeingWritten), std::end(kScriptsBeingWritten), script) ==
+        std::end(kScriptsBeingWritten))
+        return std::string();
+    return script + " is not in the pack yet";
+}
+
+bool PlaysWithoutIsland(int entry) {
+    return (SceneTable[static_cast<size_t>(entry)].flags & kSceneNoIsland) != 0;
 }
 
 void ResetEngine() {
@@ -195,7 +209,9 @@ void Play(const RunOptions& options) {
     }
     ASSERT_TRUE(playscene::SetEntryStage(stage, &error)) << name << "): " << error;
     const playscene::IslandAt at = playscene::IslandNow();
-    name += ", island at " + std::to_string(at.x) + "," + std::to_string(at.y) + ")";
+    name += PlaysWithoutIsland(options.entry)
+                ? std::string(", no island)")
+                : ", island at " + std::to_string(at.x) + "," + std::to_string(at.y) + ")";
 
     const int slot = AdsLoad(script.c_str());
     ASSERT_NE(slot, 0) << name << ": " << script << " does not load ("
@@ -249,9 +265,8 @@ void Play(const RunOptions& options) {
             << "first " << content_test::Joined(g_marks.outside);
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.2f s", ticks * kTickMs / 1000.0);
-        ASSERT_TRUE(ended) << which << ": still busy after " << seconds
-                           << ", twice its length of " << static_cast<int>(entry.length)
-                           << " units";
+        ASSERT_TRUE(ended) << which << ": still busy after " << seconds << ", twice its length of "
+                           << static_cast<int>(entry.length) << " units";
         EXPECT_GE(ticks * kTickMs, 500u * entry.length)
             << which << ": over after " << ticks << " ticks (" << seconds
             << "), less than half its length of " << static_cast<int>(entry.length) << " units";
@@ -289,11 +304,16 @@ class SceneChecks : public ::testing::TestWithParam<int> {};
 TEST_P(SceneChecks, EndsInTimeAndKeepsHimAndItsDrawingInPlace) {
     SKIP_UNLESS_PACK_COMPLETE();
     const int entry = GetParam();
+    if (const std::string waiting = NotInThePackYet(entry); !waiting.empty())
+        GTEST_SKIP() << waiting;
     for (const uint32_t seed : kSeeds) {
         Play({.entry = entry, .seed = seed, .island = std::nullopt, .pictures = true});
         // A script without the scene, or one that does not load, says so once.
         if (HasFatalFailure()) return;
     }
+    // Away from the island the frame scripts draw at the scene's own origin, wherever the
+    // island's place would have been: there are no places to try.
+    if (PlaysWithoutIsland(entry)) return;
     uint32_t seed = kExtremeSeedBase;
     for (const playscene::IslandAt place : RangeCorners(entry))
         Play({.entry = entry, .seed = seed++, .island = place, .pictures = false});
