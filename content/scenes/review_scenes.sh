@@ -83,7 +83,7 @@ row_of_entry() {  # row_of_entry DIR ENTRY SCRIPT SCENE LENGTH FLAGS HEAD TAIL
   if ! first=$("$player" "$pack" --entry "$entry" --seed "$seed" 2>&1); then
     echo "review_scenes: entry $entry ($script scene $scene) did not play to its end:" >&2
     echo "$first" >&2
-    note_row "$dir" darkred "$head  ($length units, did not end)"
+    note_row "$dir" darkred "$head  ($length units, did not end)${tail:+  $tail}"
     return
   fi
   frames=$(sed -n 's/.* after \([0-9]*\) frames .*/\1/p' <<< "$first")
