@@ -1,0 +1,885 @@
+// make_pakkel MEMBERS_DIR: draws PAKMAN.BMP (the islander drawing, throwing, stitching, holding
+// the sail up, tangled in a rope, whittling) and PAKPROP.BMP (the bottle, the splashes, the rope,
+// the little boat, the puddle and its wave).
+// make_pakkel --scripts FOLDER: also writes the frame-script texts PAKANSW.TTM.txt,
+// PAKSAIL.TTM.txt, PAKKNOT.TTM.txt and PAKBOAT.TTM.txt, whose sprite numbers and places follow
+// these sheets.
+//
+// Every island scene here begins at spot 5 facing south-west and ends at spot 6 facing
+// north-east: he does what the scene is about on the spot, turns and walks the walk's own leg
+// to the palm.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "content/scenes/walkstuf/scene_film.h"
+
+namespace {
+
+using film::Ball;
+using film::Rod;
+using film::Sheet;
+using film::Ttm;
+using islander::BodyPose;
+using islander::Joints;
+using puppet::Figure;
+using puppet::Vec3;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Where he stands at spot 5, the ground under his feet.
+constexpr double kSpotX = 411, kSpotY = 282;
+
+Figure Man(const BodyPose& pose, Joints* joints = nullptr) {
+    return islander::BuildIslanderFigure(pose, joints);
+}
+
+void Arm(BodyPose& p, int side, double swing, double spread, double bend) {
+    p.armSwing[side] = swing;
+    p.armSpread[side] = spread;
+    p.elbowBend[side] = bend;
+}
+
+BodyPose Facing(double heading) {
+    BodyPose p;
+    p.facing = heading;
+    return p;
+}
+
+// Sitting on the sand with the knees up, as the other scenes sit him.
+BodyPose Sitting(double heading) {
+    BodyPose p = Facing(heading);
+    p.sitting = true;
+    p.hipHeight = 5.5;
+    p.footAlong[0] = 17;
+    p.footAlong[1] = 19;
+    return p;
+}
+
+// The screen offset of a point of his world from his ground point.
+struct Offset {
+    double dx = 0, dy = 0;
+};
+Offset Project(Vec3 p) {
+    const puppet::ScreenOffset o = puppet::Project(islander::IslanderCamera(), p);
+    return {o.right, o.down};
+}
+
+Vec3 Mid(Vec3 a, Vec3 b) {
+    return (a + b) * 0.5;
+}
+
+constexpr puppet::Material kGlass = {content::kTeal, content::kGreen, content::kNavy};
+constexpr puppet::Material kCork = {content::kOlive, content::kMaroon, content::kMaroon};
+constexpr puppet::Material kCloth = {content::kWhite, content::kSilver, content::kGrey};
+constexpr puppet::Material kRope = {content::kYellow, content::kOlive, content::kMaroon};
+constexpr puppet::Material kCharcoal = {content::kBlack, content::kBlack, content::kBlack};
+constexpr puppet::Material kBone = {content::kWhite, content::kWhite, content::kSilver};
+
+// A bottle along `axis` from its base at `base`, corked or not.
+void AddBottle(Figure& f, Vec3 base, Vec3 axis, bool corked) {
+    const Vec3 a = puppet::Normalized(axis);
+    f.parts.push_back(Rod(base + a * 1.6, base + a * 5.5, 1.9, kGlass));
+    f.parts.push_back(Rod(base + a * 6.5, base + a * 8.6, 0.8, kGlass));
+    if (corked) f.parts.push_back(Rod(base + a * 8.6, base + a * 9.8, 0.85, kCork));
+}
+
+// A splash on the water: 0 drops thrown up, 1 a ring with a few drops, 2 a fading ring.
+film::IndexedPicture Splash(int stage, int size) {
+    const int w = 8 * size + 8, h = 6 * size + 6;
+    content::Canvas canvas(w, h);
+    cairo_t* cr = canvas.cr();
+    const double cx = w / 2.0, base = h - 2.0;
+    const double spread = size * (1.5 + stage);
+    cairo_save(cr);
+    cairo_translate(cr, cx, base);
+    cairo_scale(cr, 1.0, 0.35);
+    cairo_arc(cr, 0, 0, spread, 0, 2 * kPi);
+    cairo_restore(cr);
+    cairo_set_line_width(cr, 1.5);
+    canvas.SetColor(content::kWhite);
+    cairo_stroke(cr);
+    if (stage < 2) {
+        const double rise = size * (stage == 0 ? 4.0 : 2.5);
+        for (int i = -2; i <= 2; i++) {
+            const double x = cx + i * size * 0.9 * (1 + stage * 0.6);
+            const double y = base - rise * (1.0 - 0.18 * i * i);
+            cairo_arc(cr, x, y, std::max(1.0, size * 0.45), 0, 2 * kPi);
+            canvas.Fill(i % 2 ? content::kAqua : content::kWhite);
+        }
+    }
+    return content::SnapToPalette(canvas, 128);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sheets and what each scene finds in them.
+
+struct Sprites {
+    // Shared: standing facing south as his own sheet draws him.
+    int stand;
+    // The answer.
+    int sitDown, draw[2], showCloth, rolling, corking, windUp, throwIt, afterThrow, shade[2];
+    int cloth[4];            // the scrap on the sand, bare to the whole drawing
+    Vec3 drawHand;           // the charcoal's point, where the scrap lies
+    int bottleFly[4], splash[3], bottleBob[2];
+    Vec3 throwHand;
+    // The sail.
+    int stitch[2], sailUp[2], tuck;
+    // The knots.
+    int knot[3], tangled[2], hop, fallen[2], freeSit, ropeThrow, ropeLying, ropeFly[2];
+    Vec3 ropeHand;
+    // The little boat.
+    int whittle[2], boatShow, boatLean[2], waveBye[2];
+    int chip, boatFloat[2], puddle[3], foam[3];
+    Vec3 leanHand;
+};
+
+struct Sheets {
+    Sheet man{"PAKMAN.BMP"};
+    Sheet prop{"PAKPROP.BMP"};
+    Sprites k;
+};
+
+// The scrap of sailcloth lying flat on the sand, seen from the camera's height: bare, with a
+// little man, with his palm beside him, with a wave under them.
+film::IndexedPicture ClothOnSand(int stage) {
+    const int w = 40, h = 16;
+    content::Canvas canvas(w, h);
+    cairo_t* cr = canvas.cr();
+    cairo_move_to(cr, 4, 3);
+    cairo_line_to(cr, 35, 2);
+    cairo_line_to(cr, 38, 13);
+    cairo_line_to(cr, 2, 14);
+    cairo_close_path(cr);
+    canvas.Fill(content::kWhite);
+    cairo_set_line_width(cr, 1.0);
+    canvas.SetColor(content::kBlack);
+    if (stage >= 1) {  // the little man: head, body, arms up
+        cairo_arc(cr, 11, 6, 1.3, 0, 2 * kPi);
+        cairo_move_to(cr, 11, 7);
+        cairo_line_to(cr, 11, 11);
+        cairo_move_to(cr, 8, 6);
+        cairo_line_to(cr, 11, 8.5);
+        cairo_line_to(cr, 14, 6);
+        cairo_stroke(cr);
+    }
+    if (stage >= 2) {  // the palm: a bent trunk and its leaves
+        cairo_move_to(cr, 22, 12);
+        cairo_curve_to(cr, 23, 9, 24, 7, 23, 5);
+        cairo_move_to(cr, 23, 5);
+        cairo_line_to(cr, 19, 6);
+        cairo_move_to(cr, 23, 5);
+        cairo_line_to(cr, 27, 6);
+        cairo_move_to(cr, 23, 5);
+        cairo_line_to(cr, 24, 3);
+        cairo_stroke(cr);
+    }
+    if (stage >= 3) {  // the wave along the bottom
+        cairo_move_to(cr, 5, 12.5);
+        for (int i = 0; i < 4; i++) cairo_curve_to(cr, 7 + i * 8, 10, 9 + i * 8, 10, 12 + i * 8, 12.5);
+        canvas.SetColor(content::kBlue);
+        cairo_stroke(cr);
+    }
+    return content::SnapToPalette(canvas, 128);
+}
+
+// The drawing held up to the viewer, in both his hands, big enough to read.
+void AddHeldCloth(Figure& f, const Joints& j) {
+    const Vec3 c = Mid(j.hand[0], j.hand[1]) + Vec3{0, -0.8, 0};
+    puppet::Part cloth = Ball(c + Vec3{0, 0, -4.5}, {8.5, 0.5, 6.0}, kCloth);
+    const Vec3 centre = cloth.centre;
+    cloth.paint = [centre](const puppet::Hit& hit) -> const puppet::Material* {
+        static const puppet::Material ink = {content::kBlack, content::kBlack, content::kBlack};
+        static const puppet::Material sea = {content::kBlue, content::kBlue, content::kNavy};
+        const double x = hit.point.x - centre.x, z = hit.point.z - centre.z;
+        // The little man at the left, arms up; the palm at the right; the wave below.
+        if (std::hypot(x + 4, z - 2.6) < 1.1) return &ink;
+        if (std::fabs(x + 4) < 0.45 && z > -1.5 && z < 2) return &ink;
+        if (std::fabs(std::fabs(x + 4) - (z - 0.2) * 1.0) < 0.5 && z > 0 && z < 2.3) return &ink;
+        if (std::fabs(x - 3.6 - (z + 2) * 0.15) < 0.45 && z > -2 && z < 2.6) return &ink;
+        if (z > 2.2 && z < 3.2 && std::fabs(x - 4.2) < 2.6 - (z - 2.2) * 1.5) return &ink;
+        if (std::fabs(z + 3.2 - 0.7 * std::sin(x * 1.3)) < 0.55 && std::fabs(x) < 7) return &sea;
+        return &kCloth;
+    };
+    f.parts.push_back(cloth);
+}
+
+void DrawAnswer(Sheets& s) {
+    Sprites& k = s.k;
+    Joints j;
+    k.stand = s.man.AddFigure(Man(Facing(0)));
+    {
+        BodyPose p = Facing(0);
+        p.hipHeight = 14;
+        p.lean = 0.35;
+        p.footAlong[0] = 8;
+        p.footAlong[1] = 9;
+        Arm(p, 0, 0.7, 0.3, 0.3);
+        Arm(p, 1, 0.7, 0.3, 0.3);
+        k.sitDown = s.man.AddFigure(Man(p));
+    }
+    for (int i = 0; i < 2; i++) {
+        // Sitting, bent over the scrap in front of his feet, the burnt stick in his right hand.
+        BodyPose p = Sitting(0);
+        p.footAlong[0] = 12;
+        p.footAlong[1] = 12;
+        p.footSide[0] = -6;
+        p.footSide[1] = 6;
+        p.lean = 0.55;
+        p.headNod = 0.45;
+        Arm(p, 1, 0.95, 0.05 + 0.2 * i, 0.35);
+        Arm(p, 0, 0.5, 0.35, 0.9);
+        Figure f = Man(p, &j);
+        const Vec3 tip = j.hand[1] + Vec3{0.8 * (i ? 1 : -1), -2.2, -3.0};
+        f.parts.push_back(Rod(j.hand[1] + Vec3{0, 0.6, 1.2}, tip, 0.55, kCharcoal));
+        if (i == 0) k.drawHand = tip;
+        k.draw[i] = s.man.AddFigure(f);
+    }
+    for (int i = 0; i < 4; i++) k.cloth[i] = s.prop.AddPicture(ClothOnSand(i), 20, 8);
+    {
+        // Standing, the drawing held up in both hands in front of his chest.
+        BodyPose p = Facing(0);
+        Arm(p, 0, 1.35, 0.35, 0.6);
+        Arm(p, 1, 1.35, 0.35, 0.6);
+        p.mouthOpen = true;
+        Figure f = Man(p, &j);
+        AddHeldCloth(f, j);
+        k.showCloth = s.man.AddFigure(f);
+    }
+    {
+        // The bottle in his left hand, the rolled scrap going into its neck with his right.
+        BodyPose p = Facing(0);
+        p.headNod = 0.35;
+        Arm(p, 0, 0.9, 0.1, 1.0);
+        Arm(p, 1, 1.0, 0.05, 1.35);
+        Figure f = Man(p, &j);
+        AddBottle(f, j.hand[0] + Vec3{0, 0, -4}, {0.15, 0, 1}, false);
+        f.parts.push_back(Rod(j.hand[1] + Vec3{0, 0, -1}, j.hand[1] + Vec3{-1.5, 0, 3.5}, 1.1, kCloth));
+        k.rolling = s.man.AddFigure(f);
+        // The cork pressed home with the heel of his right hand.
+        Arm(p, 1, 1.1, 0.0, 1.2);
+        Figure g = Man(p, &j);
+        AddBottle(g, j.hand[0] + Vec3{0, 0, -4}, {0.15, 0, 1}, true);
+        k.corking = s.man.AddFigure(g);
+    }
+    {
+        // Facing the sea behind the island: the bottle drawn back over his right shoulder ...
+        BodyPose p = Facing(4);
+        p.lean = -0.15;
+        p.footAlong[0] = 3;
+        p.footAlong[1] = -4;
+        Arm(p, 1, -0.5, 0.4, 1.6);
+        Arm(p, 0, 0.9, 0.3, 0.3);
+        Figure f = Man(p, &j);
+        AddBottle(f, j.hand[1], {0, 0.6, 1}, true);
+        k.windUp = s.man.AddFigure(f);
+        // ... flung high over the sea ...
+        BodyPose q = Facing(4);
+        q.lean = 0.25;
+        q.footAlong[0] = 4;
+        q.footAlong[1] = -3;
+        q.footLift[1] = 2;
+        Arm(q, 1, 2.6, 0.15, 0.1);
+        Arm(q, 0, 0.1, 0.3, 0.2);
+        k.throwIt = s.man.AddFigure(Man(q, &j));
+        k.throwHand = j.hand[1];
+        Arm(q, 1, 1.6, 0.15, 0.1);
+        q.footLift[1] = 0;
+        k.afterThrow = s.man.AddFigure(Man(q));
+    }
+    for (int i = 0; i < 2; i++) {
+        // ... and watched as it goes, his hand shading his eyes.
+        BodyPose p = Facing(4);
+        Arm(p, 1, 2.0, 0.65, 1.5);
+        p.headNod = -0.1;
+        p.headTurn = i ? 0.25 : -0.15;
+        k.shade[i] = s.man.AddFigure(Man(p));
+    }
+    for (int i = 0; i < 4; i++) {
+        // The bottle turning over in the air.
+        Figure f;
+        AddBottle(f, {-5 * std::cos(i * kPi / 4), -5 * std::sin(i * kPi / 4) * 0.3, 5.0 - 5 * std::sin(i * kPi / 4)},
+                  {std::cos(i * kPi / 4), 0.3 * std::sin(i * kPi / 4), std::sin(i * kPi / 4)}, true);
+        k.bottleFly[i] = s.prop.AddFigure(f);
+    }
+    for (int i = 0; i < 3; i++) k.splash[i] = s.prop.AddPicture(Splash(i, 2), 10, 16);
+    for (int i = 0; i < 2; i++) {
+        // Bobbing on the swell, neck up, sunk to its shoulders.
+        Figure f;
+        AddBottle(f, {0, 0, -2}, {0.35 * (i ? 1 : -1), 0, 1}, true);
+        f.cutBelow = true;
+        f.cutHeight = 0;
+        k.bottleBob[i] = s.prop.AddFigure(f);
+    }
+}
+
+// The sailcloth as a sail, held out at his right between his raised hand and his low one,
+// bellied toward the viewer as the wind fills it.
+void AddSail(Figure& f, const Joints& j, double fill) {
+    const Vec3 low = j.hand[0], high = j.hand[1];
+    const Vec3 u = puppet::Normalized(high - low);
+    const Vec3 w = {0, -1, 0};
+    Vec3 v = puppet::Normalized(puppet::Cross(u, w));
+    if (v.x > 0) v = v * -1;  // away from him, to the west
+    puppet::Part sail;
+    sail.kind = puppet::Part::Kind::kEllipsoid;
+    sail.centre = Mid(low, high) + v * 4.5 + w * (fill * 1.5);
+    sail.axes[0] = u;
+    sail.axes[1] = v;
+    sail.axes[2] = w;
+    sail.radii = {puppet::Length(high - low) / 2 + 1, 6.0, 0.8 + fill * 2.2};
+    sail.material = kCloth;
+    f.parts.push_back(sail);
+}
+
+void DrawSail(Sheets& s) {
+    Sprites& k = s.k;
+    Joints j;
+    for (int i = 0; i < 2; i++) {
+        // Sitting with the cloth over his knees, the needle pulled up and pushed down again.
+        BodyPose p = Sitting(0);
+        p.lean = 0.3;
+        p.headNod = 0.4;
+        Arm(p, 0, 0.9, 0.1, 0.5);
+        Arm(p, 1, i ? 1.5 : 0.9, 0.25, i ? 1.3 : 0.6);
+        Figure f = Man(p, &j);
+        f.parts.push_back(Ball({0, -10, 10.5}, {11, 7.5, 1.8}, kCloth));
+        f.parts.push_back(Rod(j.hand[1], j.hand[1] + Vec3{0.4, 0, 2.2}, 0.35, kBone));
+        if (i) f.parts.push_back(Rod(j.hand[1], {1.5, -11, 13.5}, 0.25, kRope));
+        k.stitch[i] = s.man.AddFigure(f);
+    }
+    for (int i = 0; i < 2; i++) {
+        // Standing, the cloth held up high at two corners: a sail, filling in the wind.
+        BodyPose p = Facing(0);
+        Arm(p, 1, 2.7, 0.75, 0.1);
+        Arm(p, 0, 0.9, -0.45, 0.2);
+        p.headNod = -0.2;
+        p.headTurn = 0.5;
+        p.mouthOpen = i == 1;
+        Figure f = Man(p, &j);
+        AddSail(f, j, i);
+        k.sailUp[i] = s.man.AddFigure(f);
+    }
+    {
+        // The cloth folded small under his left arm.
+        BodyPose p = Facing(0);
+        Arm(p, 0, 0.4, 0.35, 1.2);
+        Figure f = Man(p, &j);
+        f.parts.push_back(Ball(j.elbow[0] + Vec3{0.5, -2, 0.5}, {2.0, 3.5, 3.0}, kCloth));
+        k.tuck = s.man.AddFigure(f);
+    }
+}
+
+// A rope as a chain of short rods through the points given.
+void AddRope(Figure& f, const std::vector<Vec3>& points) {
+    for (size_t i = 1; i < points.size(); i++) {
+        puppet::Part part = Rod(points[i - 1], points[i], 0.65, kRope);
+        part.group = 7;
+        f.parts.push_back(part);
+    }
+}
+
+// A ring of rope round him at height z, of radius r, in his own south-facing frame.
+void AddCoil(Figure& f, double z, double r, double tilt) {
+    std::vector<Vec3> ring;
+    for (int i = 0; i <= 16; i++) {
+        const double a = i * 2 * kPi / 16;
+        ring.push_back({r * std::cos(a), r * 0.8 * std::sin(a), z + tilt * std::cos(a)});
+    }
+    AddRope(f, ring);
+}
+
+void DrawKnots(Sheets& s) {
+    Sprites& k = s.k;
+    Joints j;
+    for (int i = 0; i < 3; i++) {
+        // The rope in his hands hanging in a loop; he twists a knot into it, tighter each time.
+        BodyPose p = Facing(0);
+        p.headNod = 0.45;
+        Arm(p, 0, 1.0 + 0.15 * i, 0.2 - 0.05 * i, 0.9);
+        Arm(p, 1, 1.0 + 0.1 * (2 - i), 0.15 + 0.05 * i, 0.9);
+        Figure f = Man(p, &j);
+        const Vec3 a = j.hand[0], b = j.hand[1];
+        const Vec3 m = Mid(a, b);
+        AddRope(f, {a + Vec3{0, 0, 0}, a + Vec3{-1, -1, -5}, m + Vec3{0, -2, -9.0 + i}, b + Vec3{1, -1, -5}, b});
+        AddRope(f, {a, a + Vec3{-1.5, -0.5, -9}, a + Vec3{-2, 0, -14}});
+        AddRope(f, {b, b + Vec3{1.5, -0.5, -8}, b + Vec3{1, 0, -13}});
+        if (i > 0) f.parts.push_back(Ball(m + Vec3{0, -1.5, -1}, {1.6 + i * 0.4, 1.4, 1.4 + i * 0.3}, kRope));
+        if (i == 0) k.ropeHand = m;
+        k.knot[i] = s.man.AddFigure(f);
+    }
+    for (int i = 0; i < 2; i++) {
+        // Tangled: the rope wound round him from his chest to his knees, arms pinned at his sides.
+        BodyPose p = Facing(0);
+        Arm(p, 0, 0.05, 0.05, 0.1);
+        Arm(p, 1, 0.05, 0.05, 0.1);
+        p.mouthOpen = true;
+        p.headTurn = i ? 0.4 : -0.4;
+        Figure f = Man(p);
+        for (int c = 0; c < 5; c++) AddCoil(f, 10 + c * 5.5, 7.0 - (c == 4 ? 0 : 0.3 * c), c % 2 ? 1.2 : -1.0);
+        k.tangled[i] = s.man.AddFigure(f);
+    }
+    {
+        // A hop, bound up as he is.
+        BodyPose p = Facing(0);
+        Arm(p, 0, 0.05, 0.05, 0.1);
+        Arm(p, 1, 0.05, 0.05, 0.1);
+        p.footLift[0] = p.footLift[1] = 0;
+        p.mouthOpen = true;
+        Figure f = Man(p);
+        for (int c = 0; c < 5; c++) AddCoil(f, 10 + c * 5.5, 7.0 - 0.3 * c, c % 2 ? 1.2 : -1.0);
+        f.placement.shift = {0, 0, 5};
+        k.hop = s.man.AddFigure(f);
+    }
+    for (int i = 0; i < 2; i++) {
+        // Fallen on his back, still bound, wriggling.
+        BodyPose p = Facing(0);
+        Arm(p, 0, 0.05, 0.05, 0.1);
+        Arm(p, 1, 0.05, 0.05, 0.1);
+        p.footLift[i] = 2;
+        p.footAlong[i] = 2;
+        Figure f = Man(p);
+        for (int c = 0; c < 5; c++) AddCoil(f, 10 + c * 5.5, 7.0 - 0.3 * c, c % 2 ? 1.2 : -1.0);
+        f.placement.pivot = {0, 0, 0};
+        f.placement.axis = {0, 1, 0};
+        f.placement.angle = -kPi / 2 * 0.97 * (i ? 1.02 : 1);
+        f.placement.shift = {0, 0, 4};
+        k.fallen[i] = s.man.AddFigure(f);
+    }
+    {
+        // Sitting up free, the rope in a heap at his feet in his right hand.
+        BodyPose p = Sitting(0);
+        Arm(p, 1, 0.7, 0.2, 0.3);
+        Arm(p, 0, 0.3, 0.3, 0.4);
+        Figure f = Man(p, &j);
+        AddRope(f, {j.hand[1], j.hand[1] + Vec3{0, -1, -3}, {-4, -20, 1}, {2, -22, 0.8}, {5, -19, 0.8},
+                    {0, -17, 0.8}, {-3, -21, 0.8}});
+        k.freeSit = s.man.AddFigure(f);
+    }
+    {
+        // Flinging the rope into the sea behind the island.
+        BodyPose p = Facing(4);
+        p.lean = 0.2;
+        Arm(p, 1, 2.4, 0.3, 0.2);
+        Arm(p, 0, 2.2, 0.3, 0.2);
+        k.ropeThrow = s.man.AddFigure(Man(p));
+    }
+    for (int i = 0; i < 2; i++) {
+        // The rope flying, a loose bundle spinning.
+        Figure f;
+        const double a = i * kPi / 2;
+        AddRope(f, {{-6 * std::cos(a), 0, 4 - 3 * std::sin(a)}, {-2, 0, 7}, {2, 0, 1}, {6 * std::cos(a), 0, 4 + 3 * std::sin(a)},
+                    {3, 0, 8}});
+        k.ropeFly[i] = s.prop.AddFigure(f);
+    }
+}
+
+// The little boat: a hull of wood with a stick mast and a scrap of sail, stage 0 a rough block.
+void AddBoat(Figure& f, Vec3 at, int stage) {
+    if (stage == 0) {
+        f.parts.push_back(Ball(at + Vec3{0, 0, 1.2}, {3.2, 1.8, 1.6}, film::tone::kWood));
+        return;
+    }
+    f.parts.push_back(Ball(at + Vec3{0, 0, 1.0}, {4.2, 1.8, 1.3}, film::tone::kWood));
+    f.parts.push_back(Rod(at + Vec3{0, 0, 1.5}, at + Vec3{0, 0, 7}, 0.3, film::tone::kDarkWood));
+    f.parts.push_back(Ball(at + Vec3{1.4, 0, 4.5}, {1.5, 0.3, 2.4}, kCloth));
+}
+
+film::IndexedPicture Puddle(int stage) {
+    // 0 full, 1 sinking into the sand, 2 nearly gone.
+    const double w = 34 - 6 * stage, h = 9 - 2 * stage;
+    content::Canvas canvas(40, 12);
+    cairo_t* cr = canvas.cr();
+    cairo_save(cr);
+    cairo_translate(cr, 20, 6);
+    cairo_scale(cr, w / 2, h / 2);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
+    canvas.Fill(stage < 2 ? content::kTeal : content::kOlive);
+    cairo_save(cr);
+    cairo_translate(cr, 18, 5);
+    cairo_scale(cr, w / 5, h / 6);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
+    canvas.Fill(stage < 2 ? content::kAqua : content::kTeal);
+    return content::SnapToPalette(canvas, 128);
+}
+
+// A wave's foam washing over the bank: 0 rising, 1 spread, 2 running back.
+film::IndexedPicture Foam(int stage) {
+    content::Canvas canvas(56, 18);
+    cairo_t* cr = canvas.cr();
+    const double reach = stage == 1 ? 15 : stage == 0 ? 8 : 5;
+    cairo_move_to(cr, 2, 2);
+    for (int i = 0; i <= 6; i++) cairo_line_to(cr, 2 + i * 8.5, 2 + reach * (0.7 + 0.3 * std::sin(i * 1.9 + stage)));
+    cairo_line_to(cr, 54, 2);
+    cairo_close_path(cr);
+    canvas.Fill(content::kWhite);
+    cairo_move_to(cr, 6, 2);
+    for (int i = 0; i <= 5; i++) cairo_line_to(cr, 6 + i * 8.5, 2 + reach * 0.45 * (0.7 + 0.3 * std::cos(i * 1.3)));
+    cairo_line_to(cr, 48, 2);
+    cairo_close_path(cr);
+    canvas.Fill(content::kAqua);
+    return content::SnapToPalette(canvas, 128);
+}
+
+void DrawBoat(Sheets& s) {
+    Sprites& k = s.k;
+    Joints j;
+    for (int i = 0; i < 2; i++) {
+        // Sitting, whittling the block in his left hand with the knife in his right.
+        BodyPose p = Sitting(0);
+        p.lean = 0.35;
+        p.headNod = 0.45;
+        Arm(p, 0, 0.95, 0.15, 0.9);
+        Arm(p, 1, 0.8 + 0.25 * i, 0.3 - 0.15 * i, 1.1);
+        Figure f = Man(p, &j);
+        AddBoat(f, j.hand[0] + Vec3{0, 0, -1}, 0);
+        f.parts.push_back(Rod(j.hand[1], j.hand[1] + Vec3{-2.2, -0.5, 1.2}, 0.4, film::tone::kIron));
+        k.whittle[i] = s.man.AddFigure(f);
+    }
+    {
+        // Holding the finished boat up to look at it.
+        BodyPose p = Sitting(0);
+        p.headNod = -0.15;
+        Arm(p, 1, 1.8, 0.2, 0.7);
+        Arm(p, 0, 0.4, 0.3, 0.5);
+        p.mouthOpen = true;
+        Figure f = Man(p, &j);
+        AddBoat(f, j.hand[1] + Vec3{0, 0, 0.5}, 1);
+        k.boatShow = s.man.AddFigure(f);
+    }
+    for (int i = 0; i < 2; i++) {
+        // Leaning over the puddle at his right, pushing the boat off / blowing into its sail.
+        BodyPose p = Sitting(0);
+        p.lean = 0.45;
+        p.headTurn = 0.7;
+        p.headNod = 0.3;
+        p.mouthOpen = i == 1;
+        Arm(p, 1, 0.9, 0.9, 0.2);
+        Arm(p, 0, 0.5, 0.3, 0.6);
+        Figure f = Man(p, &j);
+        if (i == 0) k.leanHand = j.hand[1];
+        k.boatLean[i] = s.man.AddFigure(f);
+    }
+    for (int i = 0; i < 2; i++) {
+        // Standing, waving after it out at sea.
+        BodyPose p = Facing(4);
+        Arm(p, 1, 2.7, 0.3 + 0.5 * i, 0.3);
+        k.waveBye[i] = s.man.AddFigure(Man(p));
+    }
+    {
+        Figure f;
+        f.parts.push_back(Ball({0, 0, 0.6}, {1.0, 0.6, 0.5}, film::tone::kWood));
+        k.chip = s.prop.AddFigure(f);
+    }
+    for (int i = 0; i < 2; i++) {
+        Figure f;
+        AddBoat(f, {0, 0, -0.6 - 0.4 * i}, 1);
+        f.placement.axis = {0, 1, 0};
+        f.placement.angle = i ? 0.12 : -0.12;
+        f.cutBelow = true;
+        f.cutHeight = 0;
+        k.boatFloat[i] = s.prop.AddFigure(f);
+    }
+    for (int i = 0; i < 3; i++) k.puddle[i] = s.prop.AddPicture(Puddle(i), 20, 6);
+    for (int i = 0; i < 3; i++) k.foam[i] = s.prop.AddPicture(Foam(i), 28, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frames every island scene shares: his first picture at spot 5 as the walk left him, and
+// the turn and walk to spot 6.
+
+struct WalkFrame {
+    int sprite;
+    bool mirrored;
+    int x, y;
+};
+
+// The walk's leg from spot 5 (facing south-east) to spot 6.
+constexpr WalkFrame kLegTo6[] = {{28, true, 396, 212}, {29, true, 402, 214}, {24, true, 415, 216},
+                                 {25, true, 413, 216}, {26, true, 418, 217}, {27, true, 422, 220},
+                                 {28, true, 423, 219}, {29, true, 429, 221}, {24, true, 437, 225},
+                                 {25, true, 434, 226}};
+
+class Film {
+  public:
+    Film(Ttm& ttm) : ttm_(ttm) {}
+    template <typename Draw>
+    void Page(int ticks, Draw draw) {
+        if (pending_) ttm_.Next(pendingTicks_);
+        draw();
+        pending_ = true;
+        pendingTicks_ = ticks;
+    }
+    void End() { ttm_.EndSequence(pendingTicks_); }
+
+    // He stands as the walk left him, facing south-west, and turns to face the viewer.
+    void Begin() {
+        Page(10, [&] { ttm_.Walk(17, true, 389, 213); });
+        Page(8, [&] { ttm_.Walk(16, false, 395, 213); });
+    }
+    // From facing south or north at spot 5 he turns to the south-east, walks to spot 6 and turns
+    // there to face the north-east.
+    void WalkToPalm(bool fromNorth) {
+        if (fromNorth) {
+            Page(6, [&] { ttm_.Walk(18, true, 395, 209); });
+            Page(6, [&] { ttm_.Walk(0, false, 400, 211); });
+        } else {
+            Page(6, [&] { ttm_.Walk(16, false, 395, 213); });
+        }
+        Page(8, [&] { ttm_.Walk(17, false, 395, 213); });
+        for (const WalkFrame& f : kLegTo6) Page(6, [&] { ttm_.Walk(f.sprite, f.mirrored, f.x, f.y); });
+        Page(8, [&] { ttm_.Walk(17, false, 435, 228); });
+        Page(6, [&] { ttm_.Walk(0, false, 440, 226); });
+        Page(20, [&] { ttm_.Walk(18, true, 435, 224); });
+        End();
+    }
+
+  private:
+    Ttm& ttm_;
+    bool pending_ = false;
+    int pendingTicks_ = 0;
+};
+
+// The sea behind the island: a thrown thing lands this far up the screen and bobs away from there.
+constexpr double kSeaBehindY = 262;
+
+// Entry 68, day 2: he draws his answer, bottles it and throws it out to sea.
+void WriteAnswer(const Sheets& s, Ttm& ttm) {
+    const Sprites& k = s.k;
+    ttm.BeginSequence(1, "he draws an answer, bottles it and throws it to sea", {&s.man, &s.prop});
+    Film film(ttm);
+    film.Begin();
+    const double x = kSpotX, y = kSpotY;
+    ttm.Comment("he sits down, spreads a scrap of sailcloth before his feet and draws on it with a");
+    ttm.Comment("burnt stick: a little man, then the palm, then a wave");
+    film.Page(8, [&] { ttm.Draw(1, k.stand, x, y); });
+    film.Page(8, [&] { ttm.Draw(1, k.sitDown, x, y); });
+    const Offset tip = Project({k.drawHand.x, k.drawHand.y, 0});
+    const double clothX = x + tip.dx + 2, clothY = y + tip.dy + 1;
+    for (int i = 0; i < 40; i++) {
+        const int stage = std::min(3, i / 10);
+        film.Page(i % 10 == 9 ? 24 : 12, [&] {
+            ttm.Draw(2, k.cloth[stage], clothX, clothY);
+            ttm.Draw(1, k.draw[(i / 2) % 2], x, y);
+        });
+    }
+    film.Page(30, [&] {
+        ttm.Draw(2, k.cloth[3], clothX, clothY);
+        ttm.Draw(1, k.draw[0], x, y);
+    });
+    ttm.Comment("he stands and holds the drawing up to us, pleased with it");
+    film.Page(8, [&] { ttm.Draw(1, k.sitDown, x, y); });
+    film.Page(70, [&] {
+        ttm.Draw(1, k.showCloth, x, y);
+        ttm.Sound(16);
+    });
+    ttm.Comment("he rolls it up, pushes it into the bottle and corks it");
+    film.Page(40, [&] { ttm.Draw(1, k.rolling, x, y); });
+    film.Page(30, [&] {
+        ttm.Draw(1, k.corking, x, y);
+        ttm.Sound(2);
+    });
+    ttm.Comment("he turns to the sea behind the island, draws back and throws it as far as he can");
+    film.Page(6, [&] { ttm.Walk(15, false, 394, 214); });
+    film.Page(26, [&] { ttm.Draw(1, k.windUp, x, y); });
+    const Offset hand = Project(k.throwHand);
+    const double fromX = x + hand.dx, fromY = y + hand.dy;
+    const double toX = x - 26, toY = kSeaBehindY;
+    const int flight = 12;
+    for (int i = 0; i <= flight; i++) {
+        const double t = static_cast<double>(i) / flight;
+        const double bx = fromX + (toX - fromX) * t;
+        const double by = fromY + (toY - fromY) * t - 60 * 4 * t * (1 - t);
+        film.Page(5, [&] {
+            if (i < flight) ttm.Draw(2, k.bottleFly[i % 4], bx, by);
+            ttm.Draw(1, i < 3 ? k.throwIt : k.afterThrow, x, y);
+            if (i == flight) {
+                ttm.Draw(2, k.splash[0], toX, toY);
+                ttm.Sound(1);
+            }
+        });
+    }
+    ttm.Comment("he shades his eyes and watches it bob away toward the horizon");
+    for (int i = 0; i < 36; i++) {
+        const double bx = toX - i * 0.5, by = toY - i * 0.9;
+        film.Page(12, [&] {
+            if (i < 6) ttm.Draw(2, k.splash[1 + (i >= 3)], toX, toY + 1);
+            if (i >= 2 && i < 34) ttm.Draw(2, k.bottleBob[(i / 3) % 2], bx, by);
+            ttm.Draw(1, i < 2 ? k.afterThrow : k.shade[(i / 12) % 2], x, y);
+        });
+    }
+    film.Page(20, [&] { ttm.Draw(1, k.afterThrow, x, y); });
+    film.Page(6, [&] { ttm.Walk(15, false, 394, 214); });
+    film.WalkToPalm(true);
+}
+
+// Entry 70, day 6: he stitches the sailcloth and holds it up to the wind: a sail.
+void WriteSail(const Sheets& s, Ttm& ttm) {
+    const Sprites& k = s.k;
+    ttm.BeginSequence(1, "he stitches the sailcloth and holds it up to the wind", {&s.man, &s.prop});
+    Film film(ttm);
+    film.Begin();
+    const double x = kSpotX, y = kSpotY;
+    ttm.Comment("he sits with the cloth over his knees and stitches it with a bone needle");
+    film.Page(8, [&] { ttm.Draw(1, k.stand, x, y); });
+    film.Page(8, [&] { ttm.Draw(1, k.sitDown, x, y); });
+    for (int i = 0; i < 20; i++) film.Page(i % 2 ? 14 : 10, [&] { ttm.Draw(1, k.stitch[i % 2], x, y); });
+    ttm.Comment("he gets up and holds it high: the wind fills it like a sail");
+    film.Page(8, [&] { ttm.Draw(1, k.sitDown, x, y); });
+    for (int i = 0; i < 8; i++)
+        film.Page(i == 7 ? 40 : 16, [&] {
+            ttm.Draw(1, k.sailUp[i >= 2 ? 1 : 0], x, y);
+            if (i == 3) ttm.Sound(16);
+        });
+    ttm.Comment("he folds it and tucks it under his arm, and goes on to the palm");
+    film.Page(30, [&] { ttm.Draw(1, k.tuck, x, y); });
+    film.Page(10, [&] { ttm.Draw(1, k.stand, x, y); });
+    film.WalkToPalm(false);
+}
+
+// Entry 28: he practises his knots and ties himself up.
+void WriteKnots(const Sheets& s, Ttm& ttm) {
+    const Sprites& k = s.k;
+    ttm.BeginSequence(1, "he practises knots and ties himself up in the rope", {&s.man, &s.prop});
+    Film film(ttm);
+    film.Begin();
+    const double x = kSpotX, y = kSpotY;
+    ttm.Comment("he ties a knot in a length of rope, and another, and another");
+    for (int i = 0; i < 24; i++) film.Page(i % 6 == 5 ? 30 : 14, [&] { ttm.Draw(1, k.knot[(i / 2) % 3], x, y); });
+    ttm.Comment("one knot too many: the rope is wound round him, his arms pinned; he looks about");
+    for (int i = 0; i < 12; i++) film.Page(i == 0 ? 30 : 18, [&] { ttm.Draw(1, k.tangled[i % 2], x, y); });
+    ttm.Comment("he hops, hops again, and topples over onto his back");
+    for (int i = 0; i < 6; i++)
+        film.Page(8, [&] {
+            ttm.Draw(1, i % 2 ? k.hop : k.tangled[0], x + (i / 2) * 2, y);
+            if (i % 2 == 0) ttm.Sound(22);
+        });
+    film.Page(30, [&] {
+        ttm.Draw(1, k.fallen[0], x - 4, y);
+        ttm.Sound(5);
+    });
+    ttm.Comment("he wriggles on the sand until the coils slip off, and sits up free");
+    for (int i = 0; i < 18; i++) film.Page(8, [&] { ttm.Draw(1, k.fallen[i % 2], x - 4, y); });
+    film.Page(50, [&] { ttm.Draw(1, k.freeSit, x, y); });
+    ttm.Comment("he gets up, turns to the sea behind and flings the rope into it");
+    film.Page(8, [&] { ttm.Draw(1, k.sitDown, x, y); });
+    film.Page(6, [&] { ttm.Walk(15, false, 394, 214); });
+    film.Page(14, [&] { ttm.Draw(1, k.ropeThrow, x, y); });
+    const double fromX = x, fromY = y - 52, toX = x - 10, toY = kSeaBehindY - 2;
+    for (int i = 0; i <= 8; i++) {
+        const double t = i / 8.0;
+        film.Page(5, [&] {
+            if (i < 8) ttm.Draw(2, k.ropeFly[i % 2], fromX + (toX - fromX) * t, fromY + (toY - fromY) * t - 40 * 4 * t * (1 - t));
+            ttm.Draw(1, i < 2 ? k.ropeThrow : k.shade[0], x, y);
+            if (i == 8) {
+                ttm.Draw(2, k.splash[0], toX, toY);
+                ttm.Sound(1);
+            }
+        });
+    }
+    for (int i = 0; i < 4; i++)
+        film.Page(10, [&] {
+            if (i < 3) ttm.Draw(2, k.splash[1 + (i >= 1)], toX, toY + 1);
+            ttm.Draw(1, k.afterThrow, x, y);
+        });
+    film.Page(6, [&] { ttm.Walk(15, false, 394, 214); });
+    film.WalkToPalm(true);
+}
+
+// Entry 29: he whittles a boat and sails it in a puddle a wave leaves, until the next wave takes it.
+void WriteBoat(const Sheets& s, Ttm& ttm) {
+    const Sprites& k = s.k;
+    ttm.BeginSequence(1, "he whittles a little boat and sails it in a puddle", {&s.man, &s.prop});
+    Film film(ttm);
+    film.Begin();
+    const double x = kSpotX, y = kSpotY;
+    ttm.Comment("he sits down and whittles a block of driftwood; chips fly");
+    film.Page(8, [&] { ttm.Draw(1, k.stand, x, y); });
+    film.Page(8, [&] { ttm.Draw(1, k.sitDown, x, y); });
+    for (int i = 0; i < 30; i++)
+        film.Page(10, [&] {
+            ttm.Draw(1, k.whittle[i % 2], x, y);
+            if (i % 2 == 1) ttm.Draw(2, k.chip, x + 10 + (i % 6), y + 4 - (i % 4));
+        });
+    ttm.Comment("a little boat: he holds it up and admires it");
+    film.Page(50, [&] { ttm.Draw(1, k.boatShow, x, y); });
+    ttm.Comment("a wave washes over the bank at his right and leaves a puddle on the sand");
+    const double px = x - 24, py = y + 3;
+    for (int i = 0; i < 3; i++)
+        film.Page(10, [&] {
+            ttm.Draw(2, k.foam[i], px, y - 6);
+            if (i == 2) ttm.Draw(2, k.puddle[0], px, py);
+            ttm.Draw(1, k.boatShow, x, y);
+            if (i == 0) ttm.Sound(1);
+        });
+    ttm.Comment("he leans over and sets the boat on it, and blows into its sail");
+    for (int i = 0; i < 16; i++)
+        film.Page(i == 0 ? 20 : 14, [&] {
+            ttm.Draw(2, k.puddle[0], px, py);
+            ttm.Draw(2, k.boatFloat[i % 2], px + 6 - std::min(i, 10), py);
+            ttm.Draw(1, k.boatLean[i >= 2 && i % 4 < 2 ? 1 : 0], x, y);
+        });
+    ttm.Comment("the next wave runs up over the puddle and carries the boat off to sea");
+    for (int i = 0; i < 3; i++)
+        film.Page(10, [&] {
+            if (i < 2) ttm.Draw(2, k.puddle[i], px, py);
+            ttm.Draw(2, k.foam[i == 0 ? 0 : i == 1 ? 1 : 2], px, y - 6);
+            ttm.Draw(2, k.boatFloat[i % 2], px - 4, py - i * 6);
+            ttm.Draw(1, k.boatLean[0], x, y);
+            if (i == 0) ttm.Sound(2);
+        });
+    ttm.Comment("he gets up and waves after it as it bobs away");
+    film.Page(8, [&] { ttm.Draw(1, k.sitDown, x, y); });
+    for (int i = 0; i < 24; i++)
+        film.Page(12, [&] {
+            if (i < 22) ttm.Draw(2, k.boatFloat[(i / 2) % 2], px - 4 - i * 0.8, kSeaBehindY + 12 - i * 1.6);
+            ttm.Draw(1, i < 1 ? k.afterThrow : k.waveBye[(i / 2) % 2], x, y);
+        });
+    film.Page(6, [&] { ttm.Walk(15, false, 394, 214); });
+    film.WalkToPalm(true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool scripts = argc == 3 && std::strcmp(argv[1], "--scripts") == 0;
+    if (!(argc == 2 || scripts) || std::strcmp(argv[1], "--help") == 0) {
+        std::fprintf(stderr,
+                     "usage: make_pakkel MEMBERS_DIR\n"
+                     "       make_pakkel --scripts FOLDER\n"
+                     "Draws PAKMAN.BMP and PAKPROP.BMP into MEMBERS_DIR, or writes the frame-script\n"
+                     "texts of the island scenes of PAKKEL.ADS into FOLDER.\n");
+        return 2;
+    }
+    Sheets s;
+    DrawAnswer(s);
+    DrawSail(s);
+    DrawKnots(s);
+    DrawBoat(s);
+    if (!scripts) return s.man.Write(argv[1]) && s.prop.Write(argv[1]) ? 0 : 1;
+
+    const std::string folder = argv[2];
+    film::IslandRange anywhere;
+    struct Script {
+        const char* file;
+        const char* title;
+        void (*write)(const Sheets&, Ttm&);
+    };
+    const Script all[] = {
+        {"PAKANSW", "PAKANSW.TTM: entry 68, day 2, his answer goes out to sea in the bottle", WriteAnswer},
+        {"PAKSAIL", "PAKSAIL.TTM: entry 70, day 6, the sailcloth becomes a sail", WriteSail},
+        {"PAKKNOT", "PAKKNOT.TTM: entry 28, the knots he ties himself up in", WriteKnots},
+        {"PAKBOAT", "PAKBOAT.TTM: entry 29, the little boat in the puddle", WriteBoat},
+    };
+    for (const Script& script : all) {
+        Ttm ttm(script.title, anywhere);
+        script.write(s, ttm);
+        std::fprintf(stderr, "%s: %d frames\n%s", script.file, ttm.FramesOf(1), ttm.problems().c_str());
+        if (!film::WriteText(folder + "/" + script.file + ".TTM.txt", ttm.Text())) return 1;
+    }
+    return 0;
+}
