@@ -184,7 +184,6 @@ islander::Look PilotLook() {
     look.top = islander::Look::Top::kOilskin;
     look.topColor = {kGreen, kGreen, kNavy};
     look.legs = islander::Look::Legs::kTrousers;
-    look.skin = {kPink, kPink, kMaroon};
     look.tall = 0.92;
     look.broad = 0.9;
     return look;
@@ -707,9 +706,9 @@ Sheet Props() {
     for (int st = 0; st < 2; st++)
         s.Add("canoe east " + std::to_string(st), DrawCanoe(paddling(east, st), 1.0));
     // The balloon: far and near, and its pilot's gestures; she faces him, to her front left.
-    for (int k = 0; k < 3; k++) {
+    for (int k = 0; k < 4; k++) {
         BalloonPose b;
-        b.scale = 0.15 + 0.25 * k;
+        b.scale = 0.15 + 0.23 * k;
         s.Add("balloon far " + std::to_string(k), DrawBalloon(b));
     }
     {
@@ -1033,8 +1032,9 @@ std::string BalloonScript(const Sheet& people, const Sheet& props) {
     };
     const std::vector<Leg> in = {{"balloon far 0", 560, 70, 530, 96, 30},
                                  {"balloon far 1", 530, 96, 480, 140, 30},
-                                 {"balloon far 2", 480, 140, 430, 178, 30},
-                                 {"balloon", 430, 180, bx, by, 10}};
+                                 {"balloon far 2", 480, 140, 450, 164, 20},
+                                 {"balloon far 3", 450, 164, 430, 180, 16},
+                                 {"balloon", 430, 182, bx, by, 10}};
     for (const Leg& leg : in)
         for (int k = 0; k < leg.pages; k++)
             s.Page({Walk(17, 389, 213, true),
@@ -1052,17 +1052,17 @@ std::string BalloonScript(const Sheet& people, const Sheet& props) {
     s.Comment("She lowers the rope ladder to him.");
     s.Page({Walk(15, 394, 214, false), Prop("balloon lower", bx, by)}, 20);
     for (int r : {3, 6, 9, 12})
-        s.Page({Walk(15, 394, 214, false), Prop("ladder " + std::to_string(r), lx, by - 2),
-                Prop("balloon lower", bx, by)},
+        s.Page({Prop("ladder " + std::to_string(r), lx, by - 2), Prop("balloon lower", bx, by),
+                Walk(15, 394, 214, false)},
                20, r == 12 ? 12 : 0);
     const Draw ladder = Prop("ladder 12", lx, by - 2);
     const Draw balloon = Prop("balloon", bx, by);
     s.Comment("He takes hold and climbs, rung by rung.");
     s.Page({ladder, balloon, Man("reach up", gx, gy)}, 30);
     int y = gy;
-    for (int k = 0; k < 12; k++) {
+    for (int k = 0; k < 8; k++) {
         y -= 4;
-        s.Page({ladder, balloon, Man(k % 2 ? "climb 1" : "climb 0", gx, y)}, 16,
+        s.Page({ladder, balloon, Man(k % 2 ? "climb 1" : "climb 0", gx, y)}, 22,
                k % 3 == 0 ? 12 : 0);
     }
     s.Comment("Halfway up he looks down, and his knees go.");
@@ -1087,7 +1087,8 @@ std::string BalloonScript(const Sheet& people, const Sheet& props) {
         s.Page({Prop("ladder " + std::to_string(r), lx, by - 2), Prop("balloon lower", bx, by)},
                16);
     s.Page({Prop("balloon wave 1", bx, by)}, 30);
-    const std::vector<Leg> out = {{"balloon far 2", 420, 176, 380, 140, 24},
+    const std::vector<Leg> out = {{"balloon far 3", 418, 188, 400, 168, 16},
+                                  {"balloon far 2", 400, 168, 380, 140, 20},
                                   {"balloon far 1", 380, 140, 340, 96, 24},
                                   {"balloon far 0", 340, 96, 320, 60, 24}};
     for (const Leg& leg : out)
