@@ -76,8 +76,10 @@ std::vector<Gesture> Gestures() {
         p.footAlong[0] = 2.0;
         p.footAlong[1] = -1.5;
         p.headNod = 0.2;
-        Arm(p, 1, 1.2, 0.1, 0.3);
-        Arm(p, 0, 0.3, 0.3, 1.2);
+        // The offering arm reaches straight out low toward the turtle, the other rests on his
+        // knee, so the coconut shows clear of his body.
+        Arm(p, 1, 1.35, -0.15, 0.05);
+        Arm(p, 0, 0.6, 0.2, 1.0);
         add("turtle: squatting, holding out the coconut", kSouthEast, p).coconut = true;  // 0
         Arm(p, 1, 0.9, 0.1, 0.5);
         p.headNod = 0.35;
@@ -151,8 +153,8 @@ std::vector<Gesture> Gestures() {
 void AddCoconut(puppet::Figure& figure, const islander::Joints& joints) {
     puppet::Part part;
     part.kind = puppet::Part::Kind::kEllipsoid;
-    part.centre = joints.hand[1] + joints.forward * 1.5;
-    part.radii = {2.2, 2.2, 1.6};
+    part.centre = joints.hand[1] + joints.forward * 2.5;
+    part.radii = {3.2, 3.2, 2.4};
     part.material = {content::kWhite, content::kWhite, content::kSilver};
     part.group = 50;
     part.lineDepth = 1.0;
@@ -407,8 +409,9 @@ IndexedPicture Water(int pose) {
         }
     }
     IndexedPicture sprite = content::SnapToPalette(canvas, 128);
-    if (pose == 3) return content::PadWidthTo8(sprite);  // mist is too fine for an outline
-    content::AddOutline(sprite, content::kNavy);
+    // The mist's drops are single pixels: a black edge would make them soot, so they take the
+    // sea's own dark blue as their outline and melt into sea and sky alike.
+    content::AddOutline(sprite, pose == 3 ? content::kBlue : content::kNavy);
     return content::PadWidthTo8(sprite);
 }
 
@@ -447,17 +450,17 @@ IndexedPicture Whale(int pose) {
 
 // The gull far off, as it dwindles away: a small dark V.
 IndexedPicture FarGull() {
-    content::Canvas canvas(8, 5);
+    content::Canvas canvas(8, 6);
     cairo_t* cr = canvas.cr();
-    cairo_move_to(cr, 0, 0);
+    cairo_move_to(cr, 1, 1);
     cairo_line_to(cr, 4, 3);
-    cairo_line_to(cr, 8, 0);
-    cairo_line_to(cr, 8, 2);
+    cairo_line_to(cr, 7, 1);
+    cairo_line_to(cr, 7, 2.5);
     cairo_line_to(cr, 4, 5);
-    cairo_line_to(cr, 0, 2);
+    cairo_line_to(cr, 1, 2.5);
     cairo_close_path(cr);
-    canvas.Fill(content::kGrey);
-    return content::PadWidthTo8(content::SnapToPalette(canvas, 128));
+    canvas.Fill(content::kSilver);
+    return Finish(canvas);
 }
 
 struct Named {
