@@ -186,14 +186,28 @@ film::IndexedPicture ClothOnSand(int stage) {
 }
 
 // The drawing held up to the viewer, in both his hands, big enough to read.
-void AddHeldCloth(Figure& f, const Joints& j) {
+void AddHeldCloth(Figure& f, const Joints& j, bool hers = false) {
     const Vec3 c = Mid(j.hand[0], j.hand[1]) + Vec3{0, -0.8, 0};
     puppet::Part cloth = Ball(c + Vec3{0, 0, -4.5}, {8.5, 0.5, 6.0}, kCloth);
     const Vec3 centre = cloth.centre;
-    cloth.paint = [centre](const puppet::Hit& hit) -> const puppet::Material* {
+    cloth.paint = [centre, hers](const puppet::Hit& hit) -> const puppet::Material* {
         static const puppet::Material ink = {content::kBlack, content::kBlack, content::kBlack};
         static const puppet::Material sea = {content::kBlue, content::kBlue, content::kNavy};
         const double x = hit.point.x - centre.x, z = hit.point.z - centre.z;
+        if (hers) {
+            // Hers: a lighthouse on a rock at the left, a woman waving, a little sun with rays.
+            static const puppet::Material red = {content::kRed, content::kRed, content::kMaroon};
+            static const puppet::Material sun = {content::kYellow, content::kYellow, content::kOlive};
+            if (std::fabs(x + 4.5) < 1.1 && z > -2.5 && z < 3.5) return std::fabs(z - 0.5) < 0.7 ? &red : &ink;
+            if (z < -2.5 && z > -4 && std::fabs(x + 4.5) < 3) return &ink;
+            if (std::hypot(x - 1, z - 0.8) < 0.9) return &ink;
+            if (std::fabs(x - 1) < 0.4 && z > -3 && z < 0.5) return &ink;
+            if (std::fabs(x - 2 - (z - 0.2)) < 0.45 && z > 0 && z < 2.5) return &ink;
+            if (std::hypot(x - 5, z - 3) < 1.2) return &sun;
+            const double a = std::atan2(z - 3, x - 5), r = std::hypot(x - 5, z - 3);
+            if (r > 1.6 && r < 2.6 && std::fmod(a + 10 * kPi, kPi / 3) < 0.35) return &sun;
+            return &kCloth;
+        }
         // The little man at the left, arms up; the palm at the right; the wave below.
         if (std::hypot(x + 4, z - 2.6) < 1.1) return &ink;
         if (std::fabs(x + 4) < 0.45 && z > -1.5 && z < 2) return &ink;
@@ -843,6 +857,407 @@ void WriteBoat(const Sheets& s, Ttm& ttm) {
     film.WalkToPalm(true);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The two night episodes on Tavi. Until Nela's own sheet and the rock's (NELAMAN.BMP,
+// TAVIPLAC.BMP of content/scenes/tavi) are in the pack, these draw a stand-in rock with its
+// landing steps and lighthouse from PAKTAVI.BMP, and play him alone: swap the rock, the tower and
+// the beams for TAVIPLAC's, and add Nela (reaching down, bowing, sitting with her supper) where
+// the comments of WriteLanding and WriteTwoLights say she stands.
+//
+// These scenes have no island: their coordinates are the scene's own, and the stage is black.
+
+constexpr double kHorizon = 300;   // the sea's far edge
+constexpr double kLandingX = 372;  // the foot of the steps, where the raft bumps
+constexpr double kWaterY = 412;    // the raft's waterline at the steps
+constexpr double kTopX = 300, kTopY = 348;  // the rock's top, at the head of the steps
+
+struct TaviSprites {
+    int rock, tower, beam[2], moon, star, farPalm;
+    int raft;
+    int onRaft[2], stepUp[3], hatOff, bow, walkIn[2];
+    int supper[2], herDrawing, lookHome;
+};
+
+// The rock with its wet steps up its right flank: the rock's top is (kTopX, kTopY) on the scene.
+film::IndexedPicture Rock() {
+    const int w = 248, h = 96;
+    content::Canvas canvas(w, h);
+    cairo_t* cr = canvas.cr();
+    // Its outline: a low hump, steep on the left, stepped down on the right to the water.
+    cairo_move_to(cr, 4, h - 2);
+    cairo_curve_to(cr, 20, 40, 60, 12, 110, 8);
+    cairo_curve_to(cr, 150, 6, 170, 14, 190, 30);
+    cairo_line_to(cr, 244, h - 2);
+    cairo_close_path(cr);
+    canvas.Fill(content::kGrey);
+    // Its darker face toward the sea and the viewer.
+    cairo_move_to(cr, 10, h - 2);
+    cairo_curve_to(cr, 40, 60, 90, 44, 140, 50);
+    cairo_curve_to(cr, 170, 54, 200, 70, 230, h - 2);
+    cairo_close_path(cr);
+    canvas.Fill(content::kNavy);
+    // The steps, cut in the flank from the top down to the water: wet, lit on their treads.
+    for (int i = 0; i < 6; i++) {
+        const double x = 118 + i * 12, y = 10 + i * 13;
+        cairo_rectangle(cr, x, y, 16, 13);
+        canvas.Fill(content::kGrey);
+        cairo_rectangle(cr, x, y, 16, 3);
+        canvas.Fill(content::kSilver);
+    }
+    // Glints of wet stone on the seaward face.
+    for (int i = 0; i < 7; i++) {
+        cairo_rectangle(cr, 30 + i * 26, 70 + (i % 3) * 6, 5, 1.5);
+        canvas.Fill(content::kTeal);
+    }
+    return content::SnapToPalette(canvas, 128);
+}
+
+// The small white-and-red lighthouse with its gallery and lamp room; its foot is its ground point.
+film::IndexedPicture Tower() {
+    const int w = 48, h = 150;
+    content::Canvas canvas(w, h);
+    cairo_t* cr = canvas.cr();
+    cairo_move_to(cr, 10, h - 1);
+    cairo_line_to(cr, 16, 40);
+    cairo_line_to(cr, 32, 40);
+    cairo_line_to(cr, 38, h - 1);
+    cairo_close_path(cr);
+    canvas.Fill(content::kWhite);
+    for (int band = 0; band < 2; band++) {
+        const double top = 62 + band * 40, bottom = top + 16;
+        const double l0 = 16 - (top - 40) * 6 / 109.0, l1 = 16 - (bottom - 40) * 6 / 109.0;
+        cairo_move_to(cr, l0, top);
+        cairo_line_to(cr, w - l0, top);
+        cairo_line_to(cr, w - l1, bottom);
+        cairo_line_to(cr, l1, bottom);
+        cairo_close_path(cr);
+        canvas.Fill(content::kRed);
+    }
+    cairo_rectangle(cr, 20, h - 20, 8, 19);  // the door
+    canvas.Fill(content::kMaroon);
+    cairo_rectangle(cr, 8, 36, 32, 5);  // the gallery
+    canvas.Fill(content::kGrey);
+    cairo_rectangle(cr, 15, 18, 18, 18);  // the lamp room, lit
+    canvas.Fill(content::kYellow);
+    cairo_rectangle(cr, 22, 18, 4, 18);
+    canvas.Fill(content::kWhite);
+    cairo_move_to(cr, 12, 18);  // its red cap
+    cairo_line_to(cr, 24, 4);
+    cairo_line_to(cr, 36, 18);
+    cairo_close_path(cr);
+    canvas.Fill(content::kRed);
+    return content::SnapToPalette(canvas, 128);
+}
+
+// The lamp's beam, a pale wedge widening away from the lamp; to the right when `right`.
+film::IndexedPicture Beam(int length, int spread) {
+    content::Canvas canvas(length, spread * 2 + 4);
+    cairo_t* cr = canvas.cr();
+    const double c = spread + 2;
+    cairo_move_to(cr, 0, c - 3);
+    cairo_line_to(cr, length - 1, c - spread + 4);
+    cairo_line_to(cr, length - 1, c + spread);
+    cairo_line_to(cr, 0, c + 3);
+    cairo_close_path(cr);
+    canvas.Fill(content::kYellow);
+    cairo_move_to(cr, 0, c - 1);
+    cairo_line_to(cr, length - 1, c - spread / 3.0);
+    cairo_line_to(cr, length - 1, c + spread / 3.0);
+    cairo_line_to(cr, 0, c + 1);
+    cairo_close_path(cr);
+    canvas.Fill(content::kWhite);
+    return content::SnapToPalette(canvas, 128);
+}
+
+film::IndexedPicture Moon() {
+    content::Canvas canvas(24, 24);
+    cairo_t* cr = canvas.cr();
+    cairo_arc(cr, 12, 12, 10, 0, 2 * kPi);
+    canvas.Fill(content::kWhite);
+    cairo_arc(cr, 9, 10, 2.5, 0, 2 * kPi);
+    canvas.Fill(content::kSilver);
+    return content::SnapToPalette(canvas, 128);
+}
+
+film::IndexedPicture Star() {
+    content::Canvas canvas(8, 5);
+    cairo_rectangle(canvas.cr(), 3, 1, 1, 3);
+    cairo_rectangle(canvas.cr(), 2, 2, 3, 1);
+    canvas.Fill(content::kWhite);
+    return content::SnapToPalette(canvas, 128);
+}
+
+// His island far off on the horizon: a speck of sand and the tiny palm.
+film::IndexedPicture FarPalm() {
+    content::Canvas canvas(24, 14);
+    cairo_t* cr = canvas.cr();
+    cairo_save(cr);
+    cairo_translate(cr, 12, 12);
+    cairo_scale(cr, 9, 2);
+    cairo_arc(cr, 0, 0, 1, kPi, 2 * kPi);
+    cairo_restore(cr);
+    canvas.Fill(content::kOlive);
+    cairo_move_to(cr, 12, 11);
+    cairo_line_to(cr, 13, 4);
+    cairo_set_line_width(cr, 1);
+    canvas.SetColor(content::kMaroon);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 13, 4);
+    cairo_line_to(cr, 8, 6);
+    cairo_line_to(cr, 13, 3);
+    cairo_line_to(cr, 18, 6);
+    cairo_close_path(cr);
+    canvas.Fill(content::kGreen);
+    return content::SnapToPalette(canvas, 128);
+}
+
+// The raft he came on: four lashed logs, the mast at the back, the sail furled on its yard.
+Figure Raft() {
+    Figure f;
+    for (int i = 0; i < 4; i++) {
+        const double y = -7.5 + 5 * i;
+        f.parts.push_back(Rod({-17, y, 1.2}, {17, y, 1.2}, 2.6, film::tone::kWood));
+    }
+    f.parts.push_back(Rod({-15, -9.5, 3.6}, {-15, 9.5, 3.6}, 0.7, kRope));
+    f.parts.push_back(Rod({15, -9.5, 3.6}, {15, 9.5, 3.6}, 0.7, kRope));
+    f.parts.push_back(Rod({12, 0, 3}, {12, 0, 42}, 0.9, film::tone::kDarkWood));
+    f.parts.push_back(Rod({12, -9, 38}, {12, 9, 38}, 0.6, film::tone::kDarkWood));
+    f.parts.push_back(Ball({12, 0, 36.5}, {2.2, 9.5, 2.2}, kCloth));
+    f.cutBelow = true;
+    f.cutHeight = 0;
+    f.placement.shift = {0, 0, -1.2};
+    return f;
+}
+
+void DrawTavi(Sheet& man, Sheet& prop, Sheet& place, TaviSprites& t) {
+    t.rock = place.AddPicture(Rock(), 124, 8);  // ground point: the head of the steps
+    t.tower = place.AddPicture(Tower(), 24, 149);
+    t.beam[0] = place.AddPicture(Beam(300, 26), 0, 28);
+    t.beam[1] = place.AddPicture(Beam(120, 12), 0, 14);
+    t.moon = place.AddPicture(Moon(), 12, 12);
+    t.star = place.AddPicture(Star(), 3, 2);
+    t.farPalm = place.AddPicture(FarPalm(), 12, 12);
+    t.raft = prop.AddFigure(Raft());
+    Joints j;
+    for (int i = 0; i < 2; i++) {
+        // On the raft facing west, the second a stagger as it bumps the steps.
+        BodyPose p = Facing(2);
+        if (i) {
+            p.lean = -0.3;
+            Arm(p, 0, 1.2, 0.8, 0.3);
+            Arm(p, 1, 1.2, 0.8, 0.3);
+            p.mouthOpen = true;
+        }
+        t.onRaft[i] = man.AddFigure(Man(p));
+    }
+    for (int i = 0; i < 3; i++) {
+        // Climbing the steps, a foot up on the next one each time, a hand on the stone.
+        BodyPose p = Facing(2);
+        p.lean = 0.3;
+        p.footAlong[i % 2] = 5;
+        p.footLift[i % 2] = 4;
+        Arm(p, i % 2, 1.2, 0.2, 0.5);
+        t.stepUp[i] = man.AddFigure(Man(p));
+    }
+    {
+        // At the top, his hat off in his hand, and bowing low toward the door.
+        BodyPose p = Facing(2);
+        p.hat = false;
+        Arm(p, 1, 1.0, 0.35, 1.1);
+        Figure f = Man(p, &j);
+        f.parts.push_back(Ball(j.hand[1] + Vec3{0, 0, 1}, {4.5, 4.5, 1.2}, film::tone::kSacking));
+        t.hatOff = man.AddFigure(f);
+        p.lean = 0.7;
+        p.headNod = 0.3;
+        Arm(p, 1, 0.3, 0.3, 1.5);
+        Figure g = Man(p, &j);
+        g.parts.push_back(Ball(j.hand[1] + Vec3{0, 0, 1}, {4.5, 4.5, 1.2}, film::tone::kSacking));
+        t.bow = man.AddFigure(g);
+    }
+    for (int i = 0; i < 2; i++) {
+        // Walking west to the lighthouse's door.
+        BodyPose p = Facing(2);
+        p.footAlong[i] = 5;
+        p.footAlong[1 - i] = -5;
+        Arm(p, i, 0.4, 0.12, 0.3);
+        Arm(p, 1 - i, -0.4, 0.12, 0.3);
+        t.walkIn[i] = man.AddFigure(Man(p));
+    }
+    for (int i = 0; i < 2; i++) {
+        // Sitting by the tower facing the sea, a grilled fish on a stick at his mouth, then lowered.
+        BodyPose p = Sitting(6);
+        Arm(p, 1, i ? 1.9 : 1.1, 0.25, i ? 2.0 : 1.2);
+        p.mouthOpen = i == 1;
+        Figure f = Man(p, &j);
+        const Vec3 tip = j.hand[1] + j.forward * 4 + Vec3{0, 0, 3};
+        f.parts.push_back(Rod(j.hand[1], tip, 0.35, film::tone::kDarkWood));
+        f.parts.push_back(Ball(tip + Vec3{0, 0, 1.5}, {1.2, 1.2, 3.2}, kBone));
+        t.supper[i] = man.AddFigure(f);
+    }
+    {
+        // Holding up her first drawing, to us.
+        BodyPose p = Sitting(0);
+        Arm(p, 0, 1.45, 0.35, 0.6);
+        Arm(p, 1, 1.45, 0.35, 0.6);
+        p.mouthOpen = true;
+        Figure f = Man(p, &j);
+        AddHeldCloth(f, j, true);
+        t.herDrawing = man.AddFigure(f);
+        // And looking out across the sea toward home.
+        BodyPose q = Sitting(6);
+        q.headNod = -0.1;
+        Arm(q, 0, 0.5, 0.2, 0.8);
+        Arm(q, 1, 0.5, 0.2, 0.8);
+        t.lookHome = man.AddFigure(Man(q));
+    }
+}
+
+// The setting on one page of a Tavi scene: the night sea, the stars, the moon, the rock and the
+// tower, the lamp's beam (0 long to the right, 1 short to the left, -1 none); everything through
+// an iris of radius `open` about the lamp (the picture opens and closes on it).
+void DrawNight(Ttm& ttm, const TaviSprites& t, int beam, double open, bool farPalm) {
+    const double lampX = kTopX - 50, lampY = kTopY - 138;
+    auto clip = [&](double r) {
+        const int l = std::max(0, static_cast<int>(lampX - r)), u = std::max(0, static_cast<int>(lampY - r * 0.75));
+        const int rr = std::min(640, static_cast<int>(lampX + r)), b = std::min(480, static_cast<int>(lampY + r * 1.4));
+        ttm.Raw("CLIP " + std::to_string(l) + " " + std::to_string(u) + " " + std::to_string(rr) + " " +
+                std::to_string(b));
+    };
+    clip(open);
+    ttm.Raw("COLORS 1 1");
+    ttm.Raw("FILL_RECT 0 300 640 180");
+    ttm.Raw("COLORS 3 3");
+    for (int i = 0; i < 9; i++) {
+        const int y = 318 + i * 17, x = (i * 173) % 560 + 20;
+        ttm.Raw("LINE " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + 14) + " " +
+                std::to_string(y));
+    }
+    const int stars[][2] = {{60, 60}, {130, 140}, {210, 40}, {330, 90}, {400, 30}, {470, 150},
+                            {590, 110}, {30, 200}, {560, 220}, {300, 180}};
+    for (const auto& s : stars) ttm.Draw(3, t.star, s[0], s[1]);
+    ttm.Draw(3, t.moon, 520, 70);
+    if (farPalm) ttm.Draw(3, t.farPalm, 566, kHorizon + 1);
+    ttm.Draw(3, t.rock, kTopX, kTopY);
+    ttm.Draw(3, t.tower, kTopX - 50, kTopY + 2);
+    if (beam == 0) ttm.Draw(3, t.beam[0], lampX + 4, lampY + 14);
+    if (beam == 1) ttm.Raw("SPRITE_MIRROR " + std::to_string(static_cast<int>(lampX) - 120) + " " +
+                           std::to_string(static_cast<int>(lampY) - 12 + 14) + " " + std::to_string(t.beam[1]) + " 3");
+}
+
+void ClipOff(Ttm& ttm) {
+    ttm.Raw("CLIP 0 0 640 480");
+}
+
+// Entry 72, day 10: the raft bumps against Tavi's steps and he climbs up and bows.
+void WriteLanding(const Sheet& man, const Sheet& prop, const Sheet& place, const TaviSprites& t, Ttm& ttm) {
+    ttm.BeginSequence(1, "the raft bumps against the steps and he climbs up", {&man, &prop, &place});
+    Film film(ttm);
+    // His feet on the raft stand on its logs, a little above the water.
+    const double deck = Project({0, 0, 3.8}).dy;
+    ttm.Comment("the night opens on the rock; the raft drifts in from the east with him on it");
+    for (int i = 0; i < 34; i++) {
+        const double rx = 590 - (590 - kLandingX - 22) * std::min(1.0, i / 32.0);
+        film.Page(8, [&] {
+            DrawNight(ttm, t, (i / 6) % 3 == 2 ? -1 : (i / 6) % 3, std::min(420.0, 30.0 + i * 22), false);
+            ttm.Draw(2, t.raft, rx, kWaterY + (i % 4 < 2 ? 0 : 1));
+            ttm.Draw(1, t.onRaft[0], rx - 6, kWaterY + deck);
+            ClipOff(ttm);
+        });
+    }
+    ttm.Comment("it bumps the foot of the steps; he staggers");
+    for (int i = 0; i < 4; i++)
+        film.Page(i == 3 ? 20 : 8, [&] {
+            DrawNight(ttm, t, 0, 420, false);
+            ttm.Draw(2, t.raft, kLandingX + 22 + (i == 1 ? 3 : 0), kWaterY);
+            ttm.Draw(1, t.onRaft[i < 3 ? 1 : 0], kLandingX + 16 + (i == 1 ? 3 : 0), kWaterY + deck);
+            if (i == 0) ttm.Sound(5);
+        });
+    ttm.Comment("(Nela's place: she reaches down from the steps and pulls him up by both hands)");
+    ttm.Comment("he climbs the wet steps to the top of the rock");
+    for (int i = 0; i < 7; i++) {
+        // Tread by tread, from the lowest (5) to the head of the steps (0).
+        const int tread = std::max(0, 6 - i - 1);
+        film.Page(12, [&] {
+            DrawNight(ttm, t, (i / 2) % 2, 420, false);
+            ttm.Draw(2, t.raft, kLandingX + 22, kWaterY);
+            ttm.Draw(1, t.stepUp[i % 3], kTopX + 4 + 12 * tread, kTopY + 2 + 13 * tread);
+        });
+    }
+    ttm.Comment("at the top he takes off his hat and bows low toward the door (and to her)");
+    const double tx = kTopX + 4, ty = kTopY + 2;
+    film.Page(24, [&] {
+        DrawNight(ttm, t, 1, 420, false);
+        ttm.Draw(2, t.raft, kLandingX + 22, kWaterY);
+        ttm.Draw(1, t.hatOff, tx, ty);
+    });
+    film.Page(50, [&] {
+        DrawNight(ttm, t, 0, 420, false);
+        ttm.Draw(2, t.raft, kLandingX + 22, kWaterY);
+        ttm.Draw(1, t.bow, tx, ty);
+        ttm.Sound(16);
+    });
+    film.Page(24, [&] {
+        DrawNight(ttm, t, 0, 420, false);
+        ttm.Draw(2, t.raft, kLandingX + 22, kWaterY);
+        ttm.Draw(1, t.hatOff, tx, ty);
+    });
+    ttm.Comment("he goes in at the lighthouse's door, and the night closes on the lamp");
+    for (int i = 0; i < 22; i++) {
+        const double x = tx - std::min(i, 8) * 5.5;
+        const double open = i < 8 ? 420 : 420 - (i - 8) * 32;
+        film.Page(8, [&] {
+            if (open <= 0) return;  // the night has closed: nothing is left on the last page
+            DrawNight(ttm, t, (i / 4) % 2, open, false);
+            ttm.Draw(2, t.raft, kLandingX + 22, kWaterY);
+            if (i < 8) ttm.Draw(1, t.walkIn[i % 2], x, ty);
+            ClipOff(ttm);
+        });
+    }
+    film.End();
+}
+
+// Entry 73, day 11: the fish supper by the lamp, the drawings, the far palm of his island.
+void WriteTwoLights(const Sheet& man, const Sheet& prop, const Sheet& place, const TaviSprites& t, Ttm& ttm) {
+    ttm.BeginSequence(1, "supper by the lamp, the drawings, his island far off", {&man, &prop, &place});
+    Film film(ttm);
+    const double x = kTopX - 14, y = kTopY + 1;
+    ttm.Comment("the night opens on the rock: he sits by the tower with a fish on a stick");
+    ttm.Comment("(Nela's place: she sits beside him, west of him, with her bowl of supper)");
+    for (int i = 0; i < 40; i++)
+        film.Page(10, [&] {
+            DrawNight(ttm, t, (i / 5) % 2, std::min(420.0, 30.0 + i * 30), true);
+            ttm.Draw(2, t.raft, kLandingX + 22, kWaterY);
+            ttm.Draw(1, t.supper[(i / 4) % 2], x, y);
+            if (i == 12) ttm.Sound(16);
+            if (i < 14) ClipOff(ttm);
+        });
+    ttm.Comment("he unrolls her first drawing and holds it up: the lighthouse, the woman waving");
+    for (int i = 0; i < 8; i++)
+        film.Page(12, [&] {
+            DrawNight(ttm, t, (i / 4) % 2, 420, true);
+            ttm.Draw(2, t.raft, kLandingX + 22, kWaterY);
+            ttm.Draw(1, t.herDrawing, x, y);
+            if (i == 0) ttm.Sound(23);
+        });
+    ttm.Comment("he looks out across the moonlit sea to the tiny palm of his island; the lamp turns");
+    for (int i = 0; i < 22; i++)
+        film.Page(12, [&] {
+            DrawNight(ttm, t, (i / 3) % 2, 420, true);
+            ttm.Draw(2, t.raft, kLandingX + 22, kWaterY);
+            ttm.Draw(1, t.lookHome, x, y);
+        });
+    ttm.Comment("the night closes on the lamp over them both: the end");
+    for (int i = 0; i < 15; i++)
+        film.Page(i == 14 ? 30 : 9, [&] {
+            if (i == 14) return;  // the night has closed: nothing is left on the last page
+            DrawNight(ttm, t, (i / 3) % 2, 420 - i * 29, true);
+            ttm.Draw(2, t.raft, kLandingX + 22, kWaterY);
+            ttm.Draw(1, t.lookHome, x, y);
+            ClipOff(ttm);
+        });
+    film.End();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -856,11 +1271,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     Sheets s;
+    Sheet place("PAKTAVI.BMP");
+    TaviSprites tavi;
     DrawAnswer(s);
     DrawSail(s);
     DrawKnots(s);
     DrawBoat(s);
-    if (!scripts) return s.man.Write(argv[1]) && s.prop.Write(argv[1]) ? 0 : 1;
+    DrawTavi(s.man, s.prop, place, tavi);
+    if (!scripts) return s.man.Write(argv[1]) && s.prop.Write(argv[1]) && place.Write(argv[1]) ? 0 : 1;
 
     const std::string folder = argv[2];
     film::IslandRange anywhere;
@@ -881,5 +1299,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %d frames\n%s", script.file, ttm.FramesOf(1), ttm.problems().c_str());
         if (!film::WriteText(folder + "/" + script.file + ".TTM.txt", ttm.Text())) return 1;
     }
-    return 0;
+    film::IslandRange noIsland;
+    noIsland.fixed = true;
+    Ttm landing("PAKLAND.TTM: entry 72, day 10, the raft lands at Tavi", noIsland);
+    WriteLanding(s.man, s.prop, place, tavi, landing);
+    Ttm lights("PAKLITE.TTM: entry 73, day 11, two lights", noIsland);
+    WriteTwoLights(s.man, s.prop, place, tavi, lights);
+    std::fprintf(stderr, "PAKLAND: %d frames\n%sPAKLITE: %d frames\n%s", landing.FramesOf(1),
+                 landing.problems().c_str(), lights.FramesOf(1), lights.problems().c_str());
+    return film::WriteText(folder + "/PAKLAND.TTM.txt", landing.Text()) &&
+                   film::WriteText(folder + "/PAKLITE.TTM.txt", lights.Text())
+               ? 0
+               : 1;
 }
