@@ -248,22 +248,23 @@ Sprite DrawCanoe(const Rider& rider, double scale) {
     puppet::Figure f = RiderFigure(rider, true, &joints);
     const Vec3 fwd = joints.forward;
     // The hull's middle lies ahead of him; its rim at his waist, so that it hides his legs.
-    const Vec3 middle = fwd * 12 + Vec3{0, 0, 4.5};
-    Part hull = Blob(middle, {38, 9.0, 9.0}, kWood, 30);
-    const double rim = middle.z + 7.5;
+    // Its widest at the rim, so that his legs inside stay hidden.
+    const Vec3 middle = fwd * 12 + Vec3{0, 0, 10.5};
+    Part hull = Blob(middle, {38, 9.0, 10.5}, kWood, 30);
+    const double rim = middle.z + 1.5;
     hull.paint = [rim](const puppet::Hit& hit) -> const Material* {
-        static const Material kOuter{kOlive, kOlive, kMaroon};
-        static const Material kInside{kMaroon, kMaroon, kMaroon};
+        static const Material kOuter{kMaroon, kMaroon, kMaroon};
+        static const Material kRim{kOlive, kOlive, kOlive};
         if (hit.point.z > rim) return nullptr;
-        if (hit.normal.z > 0.5) return &kInside;
+        if (hit.point.z > rim - 1.3) return &kRim;
         return &kOuter;
     };
     f.parts.push_back(hull);
-    f.parts.push_back(Blob(middle + Vec3{0, 0, 6.0}, {34, 6.5, 0.8}, {kMaroon, kMaroon, kMaroon},
+    f.parts.push_back(Blob(middle + Vec3{0, 0, 0.5}, {35, 8.0, 0.8}, {kBlack, kBlack, kBlack},
                            31));
     // Afloat: the water's surface at the hull's middle height.
     f.placement.pivot = {0, 0, 0};
-    f.placement.shift = {0, 0, -middle.z + 1.5};
+    f.placement.shift = {0, 0, -3.0};
     f.cutBelow = true;
     f.cutHeight = 0;
     puppet::Camera camera = islander::IslanderCamera();
