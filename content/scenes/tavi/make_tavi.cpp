@@ -302,7 +302,7 @@ int Grain(int x, int y) {
 
 // The rock: a wide hump of dark stone with a flat top where the tower and the keeper stand,
 // and wet stone at the waterline.
-IndexedPicture Rock() {
+IndexedPicture Rock(bool night) {
     constexpr int w = 384, h = 152;
     IndexedPicture rock(w, h);
     for (int y = 0; y < h; y++) {
@@ -311,12 +311,18 @@ IndexedPicture Rock() {
             // The top is flat over the middle and falls away at both ends.
             const double top = 18 + 110 * std::pow(std::fabs(u), 4.0) + 1.5 * std::sin(x * 0.13);
             if (y < top || std::fabs(u) > 1) continue;
-            // Lit from the left: more light grain there, a few dark cracks in big blocks.
-            uint8_t c = kGrey;
-            if (y < top + 3) c = kSilver;
-            else if (Grain(x / 7, y / 5) < 14) c = kBlack;
-            else if (Grain(x / 4, y / 3) < 40 + 50 * (1 - (u + 1) / 2)) c = kSilver;
-            if (y > h - 22) c = DitherPick(x, y, c, kTeal, (y - (h - 22)) / 22.0);  // wet foot
+            // Lit from the left and from above: silver fading into grey across it and down it,
+            // and into shadow at the right; a few dark cracks between big blocks of stone.
+            const double light = 0.75 - 0.45 * (u + 1) / 2 - 0.5 * (y - top) / h;
+            // By night the same stone in the moonlight, a step darker.
+            const uint8_t lit = night ? kGrey : kSilver, mid = night ? kNavy : kGrey;
+            uint8_t c = light > 0 ? DitherPick(x, y, mid, lit, std::min(1.0, light))
+                                  : DitherPick(x, y, mid, kBlack, std::min(0.5, -light));
+            if (y < top + 2) c = lit;
+            if ((y % 14 == 0 || (x + (y / 14) * 9) % 31 == 0) && Grain(x / 23, y / 14) < 150 &&
+                y > top + 4)
+                c = kBlack;
+            if (y > h - 22) c = DitherPick(x, y, c, night ? kNavy : kTeal, (y - (h - 22)) / 22.0);
             rock.at(x, y) = c;
         }
     }
@@ -325,7 +331,7 @@ IndexedPicture Rock() {
 }
 
 // The landing steps cut in the rock's seaward side, wet and dark toward the water.
-IndexedPicture Steps() {
+IndexedPicture Steps(bool night) {
     constexpr int w = 88, h = 80;
     IndexedPicture steps(w, h);
     for (int k = 0; k < 5; k++) {
@@ -333,8 +339,9 @@ IndexedPicture Steps() {
         for (int y = top; y < top + 16 && y < h; y++)
             for (int x = left; x < w - 2; x++) {
                 const bool tread = y < top + 4;
-                uint8_t c = tread ? kSilver : kGrey;
-                if (k >= 3) c = tread ? uint8_t{kGrey} : DitherPick(x, y, kGrey, kTeal, 0.45);
+                const uint8_t lit = night ? kGrey : kSilver, mid = night ? kNavy : kGrey;
+                uint8_t c = tread ? lit : mid;
+                if (k >= 3) c = tread ? mid : DitherPick(x, y, mid, night ? kBlack : kTeal, 0.45);
                 steps.at(x, y) = c;
             }
     }
@@ -437,10 +444,10 @@ IndexedPicture Map(const char* text) {
 
 std::vector<IndexedPicture> PlaceSheet() {
     std::vector<IndexedPicture> s;
-    s.push_back(Rock());         // 0
+    s.push_back(Rock(false));    // 0
     s.push_back(Tower(false));   // 1
     s.push_back(Tower(true));    // 2
-    s.push_back(Steps());        // 3
+    s.push_back(Steps(false));   // 3
     s.push_back(Beam(360, 44, 40));  // 4 long beam, dipping to the sea at the right
     s.push_back(Beam(216, 22, 16));  // 5 short beam, swung away from the viewer
     s.push_back(Flash());        // 6
@@ -513,6 +520,8 @@ std::vector<IndexedPicture> PlaceSheet() {
     s.push_back(Map("   ff  fff   ff\n"
                     " fffbfffbbbfffbff\n"
                     "bbbbbbbbbbbbbbbbbb\n"));
+    s.push_back(Rock(true));   // 17: the rock by night
+    s.push_back(Steps(true));  // 18: the steps by night
     return s;
 }
 
