@@ -1,9 +1,9 @@
 // make_pakkel MEMBERS_DIR: draws PAKMAN.BMP (the islander drawing, throwing, stitching, holding
 // the sail up, tangled in a rope, whittling) and PAKPROP.BMP (the bottle, the splashes, the rope,
-// the little boat, the puddle and its wave).
+// the little boat, the puddle and its wave, the raft and his island far off).
 // make_pakkel --scripts FOLDER: also writes the frame-script texts PAKANSW.TTM.txt,
-// PAKSAIL.TTM.txt, PAKKNOT.TTM.txt and PAKBOAT.TTM.txt, whose sprite numbers and places follow
-// these sheets.
+// PAKSAIL.TTM.txt, PAKKNOT.TTM.txt, PAKBOAT.TTM.txt, PAKLAND.TTM.txt and PAKLITE.TTM.txt, whose
+// sprite numbers and places follow these sheets.
 //
 // Every island scene here begins at spot 5 facing south-west and ends at spot 6 facing
 // north-east: he does what the scene is about on the spot, turns and walks the walk's own leg
@@ -858,134 +858,22 @@ void WriteBoat(const Sheets& s, Ttm& ttm) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The two night episodes on Tavi. Until Nela's own sheet and the rock's (NELAMAN.BMP,
-// TAVIPLAC.BMP of content/scenes/tavi) are in the pack, these draw a stand-in rock with its
-// landing steps and lighthouse from PAKTAVI.BMP, and play him alone: swap the rock, the tower and
-// the beams for TAVIPLAC's, and add Nela (reaching down, bowing, sitting with her supper) where
-// the comments of WriteLanding and WriteTwoLights say she stands.
-//
-// These scenes have no island: their coordinates are the scene's own, and the stage is black.
+// The two night episodes on Tavi, with Nela. The rock, the lighthouse, its beams, the moon and
+// the stars are TAVIPLAC.BMP's, the night sea TAVISKY.BMP's and Nela NELAMAN.BMP's, all placed
+// where content/scenes/tavi/README.md says the rock's scenes put them, so that Tavi stays the
+// same place on every day it is seen. These scenes have no island: their coordinates are the
+// scene's own (no offset), and the stage is black.
 
-constexpr double kHorizon = 300;   // the sea's far edge
-constexpr double kLandingX = 372;  // the foot of the steps, where the raft bumps
-constexpr double kWaterY = 412;    // the raft's waterline at the steps
-constexpr double kTopX = 300, kTopY = 348;  // the rock's top, at the head of the steps
+constexpr double kLampX = 270, kLampY = 158;  // the lamp, where the night opens and closes
+constexpr double kWaterY = 437;               // the raft's waterline at the foot of the steps
+constexpr double kRaftX = 522;                // the raft moored at the steps
+constexpr double kRockTop = 352;              // the ground on top of the rock
 
 struct TaviSprites {
-    int rock, tower, beam[2], moon, star, farPalm;
-    int raft;
+    int farPalm, raft;
     int onRaft[2], stepUp[3], hatOff, bow, walkIn[2];
     int supper[2], herDrawing, lookHome;
 };
-
-// The rock with its wet steps up its right flank: the rock's top is (kTopX, kTopY) on the scene.
-film::IndexedPicture Rock() {
-    const int w = 248, h = 96;
-    content::Canvas canvas(w, h);
-    cairo_t* cr = canvas.cr();
-    // Its outline: a low hump, steep on the left, stepped down on the right to the water.
-    cairo_move_to(cr, 4, h - 2);
-    cairo_curve_to(cr, 20, 40, 60, 12, 110, 8);
-    cairo_curve_to(cr, 150, 6, 170, 14, 190, 30);
-    cairo_line_to(cr, 244, h - 2);
-    cairo_close_path(cr);
-    canvas.Fill(content::kGrey);
-    // Its darker face toward the sea and the viewer.
-    cairo_move_to(cr, 10, h - 2);
-    cairo_curve_to(cr, 40, 60, 90, 44, 140, 50);
-    cairo_curve_to(cr, 170, 54, 200, 70, 230, h - 2);
-    cairo_close_path(cr);
-    canvas.Fill(content::kNavy);
-    // The steps, cut in the flank from the top down to the water: wet, lit on their treads.
-    for (int i = 0; i < 6; i++) {
-        const double x = 118 + i * 12, y = 10 + i * 13;
-        cairo_rectangle(cr, x, y, 16, 13);
-        canvas.Fill(content::kGrey);
-        cairo_rectangle(cr, x, y, 16, 3);
-        canvas.Fill(content::kSilver);
-    }
-    // Glints of wet stone on the seaward face.
-    for (int i = 0; i < 7; i++) {
-        cairo_rectangle(cr, 30 + i * 26, 70 + (i % 3) * 6, 5, 1.5);
-        canvas.Fill(content::kTeal);
-    }
-    return content::SnapToPalette(canvas, 128);
-}
-
-// The small white-and-red lighthouse with its gallery and lamp room; its foot is its ground point.
-film::IndexedPicture Tower() {
-    const int w = 48, h = 150;
-    content::Canvas canvas(w, h);
-    cairo_t* cr = canvas.cr();
-    cairo_move_to(cr, 10, h - 1);
-    cairo_line_to(cr, 16, 40);
-    cairo_line_to(cr, 32, 40);
-    cairo_line_to(cr, 38, h - 1);
-    cairo_close_path(cr);
-    canvas.Fill(content::kWhite);
-    for (int band = 0; band < 2; band++) {
-        const double top = 62 + band * 40, bottom = top + 16;
-        const double l0 = 16 - (top - 40) * 6 / 109.0, l1 = 16 - (bottom - 40) * 6 / 109.0;
-        cairo_move_to(cr, l0, top);
-        cairo_line_to(cr, w - l0, top);
-        cairo_line_to(cr, w - l1, bottom);
-        cairo_line_to(cr, l1, bottom);
-        cairo_close_path(cr);
-        canvas.Fill(content::kRed);
-    }
-    cairo_rectangle(cr, 20, h - 20, 8, 19);  // the door
-    canvas.Fill(content::kMaroon);
-    cairo_rectangle(cr, 8, 36, 32, 5);  // the gallery
-    canvas.Fill(content::kGrey);
-    cairo_rectangle(cr, 15, 18, 18, 18);  // the lamp room, lit
-    canvas.Fill(content::kYellow);
-    cairo_rectangle(cr, 22, 18, 4, 18);
-    canvas.Fill(content::kWhite);
-    cairo_move_to(cr, 12, 18);  // its red cap
-    cairo_line_to(cr, 24, 4);
-    cairo_line_to(cr, 36, 18);
-    cairo_close_path(cr);
-    canvas.Fill(content::kRed);
-    return content::SnapToPalette(canvas, 128);
-}
-
-// The lamp's beam, a pale wedge widening away from the lamp; to the right when `right`.
-film::IndexedPicture Beam(int length, int spread) {
-    content::Canvas canvas(length, spread * 2 + 4);
-    cairo_t* cr = canvas.cr();
-    const double c = spread + 2;
-    cairo_move_to(cr, 0, c - 3);
-    cairo_line_to(cr, length - 1, c - spread + 4);
-    cairo_line_to(cr, length - 1, c + spread);
-    cairo_line_to(cr, 0, c + 3);
-    cairo_close_path(cr);
-    canvas.Fill(content::kYellow);
-    cairo_move_to(cr, 0, c - 1);
-    cairo_line_to(cr, length - 1, c - spread / 3.0);
-    cairo_line_to(cr, length - 1, c + spread / 3.0);
-    cairo_line_to(cr, 0, c + 1);
-    cairo_close_path(cr);
-    canvas.Fill(content::kWhite);
-    return content::SnapToPalette(canvas, 128);
-}
-
-film::IndexedPicture Moon() {
-    content::Canvas canvas(24, 24);
-    cairo_t* cr = canvas.cr();
-    cairo_arc(cr, 12, 12, 10, 0, 2 * kPi);
-    canvas.Fill(content::kWhite);
-    cairo_arc(cr, 9, 10, 2.5, 0, 2 * kPi);
-    canvas.Fill(content::kSilver);
-    return content::SnapToPalette(canvas, 128);
-}
-
-film::IndexedPicture Star() {
-    content::Canvas canvas(8, 5);
-    cairo_rectangle(canvas.cr(), 3, 1, 1, 3);
-    cairo_rectangle(canvas.cr(), 2, 2, 3, 1);
-    canvas.Fill(content::kWhite);
-    return content::SnapToPalette(canvas, 128);
-}
 
 // His island far off on the horizon: a speck of sand and the tiny palm.
 film::IndexedPicture FarPalm() {
@@ -1029,14 +917,8 @@ Figure Raft() {
     return f;
 }
 
-void DrawTavi(Sheet& man, Sheet& prop, Sheet& place, TaviSprites& t) {
-    t.rock = place.AddPicture(Rock(), 124, 8);  // ground point: the head of the steps
-    t.tower = place.AddPicture(Tower(), 24, 149);
-    t.beam[0] = place.AddPicture(Beam(300, 26), 0, 28);
-    t.beam[1] = place.AddPicture(Beam(120, 12), 0, 14);
-    t.moon = place.AddPicture(Moon(), 12, 12);
-    t.star = place.AddPicture(Star(), 3, 2);
-    t.farPalm = place.AddPicture(FarPalm(), 12, 12);
+void DrawTavi(Sheet& man, Sheet& prop, TaviSprites& t) {
+    t.farPalm = prop.AddPicture(FarPalm(), 12, 12);
     t.raft = prop.AddFigure(Raft());
     Joints j;
     for (int i = 0; i < 2; i++) {
@@ -1112,147 +994,167 @@ void DrawTavi(Sheet& man, Sheet& prop, Sheet& place, TaviSprites& t) {
     }
 }
 
-// The setting on one page of a Tavi scene: the night sea, the stars, the moon, the rock and the
-// tower, the lamp's beam (0 long to the right, 1 short to the left, -1 none); everything through
-// an iris of radius `open` about the lamp (the picture opens and closes on it).
-void DrawNight(Ttm& ttm, const TaviSprites& t, int beam, double open, bool farPalm) {
-    const double lampX = kTopX - 50, lampY = kTopY - 138;
-    auto clip = [&](double r) {
-        const int l = std::max(0, static_cast<int>(lampX - r)), u = std::max(0, static_cast<int>(lampY - r * 0.75));
-        const int rr = std::min(640, static_cast<int>(lampX + r)), b = std::min(480, static_cast<int>(lampY + r * 1.4));
-        ttm.Raw("CLIP " + std::to_string(l) + " " + std::to_string(u) + " " + std::to_string(rr) + " " +
-                std::to_string(b));
-    };
-    clip(open);
-    ttm.Raw("COLORS 1 1");
-    ttm.Raw("FILL_RECT 0 300 640 180");
-    ttm.Raw("COLORS 3 3");
-    for (int i = 0; i < 9; i++) {
-        const int y = 318 + i * 17, x = (i * 173) % 560 + 20;
-        ttm.Raw("LINE " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + 14) + " " +
-                std::to_string(y));
-    }
-    const int stars[][2] = {{60, 60}, {130, 140}, {210, 40}, {330, 90}, {400, 30}, {470, 150},
-                            {590, 110}, {30, 200}, {560, 220}, {300, 180}};
-    for (const auto& s : stars) ttm.Draw(3, t.star, s[0], s[1]);
-    ttm.Draw(3, t.moon, 520, 70);
-    if (farPalm) ttm.Draw(3, t.farPalm, 566, kHorizon + 1);
-    ttm.Draw(3, t.rock, kTopX, kTopY);
-    ttm.Draw(3, t.tower, kTopX - 50, kTopY + 2);
-    if (beam == 0) ttm.Draw(3, t.beam[0], lampX + 4, lampY + 14);
-    if (beam == 1) ttm.Raw("SPRITE_MIRROR " + std::to_string(static_cast<int>(lampX) - 120) + " " +
-                           std::to_string(static_cast<int>(lampY) - 12 + 14) + " " + std::to_string(t.beam[1]) + " 3");
+// A NELAMAN.BMP sprite with her ground point at (x, y); facing west when mirrored.
+std::string Nela(int sprite, double x, double y, bool mirrored = false) {
+    return std::string(mirrored ? "SPRITE_MIRROR " : "SPRITE ") + std::to_string(std::lround(x) - 40) +
+           " " + std::to_string(std::lround(y) - 98) + " " + std::to_string(sprite) + " 5";
+}
+
+// Loads the rock's sheets into slots 3 (the place), 4 (the sky and sea) and 5 (Nela).
+void LoadTavi(Ttm& ttm) {
+    ttm.Raw("SELECT_SHEET 3");
+    ttm.Raw("MIRROR_NEXT 0 0");
+    ttm.Raw("LOAD_SHEET \"TAVIPLAC.BMP\"");
+    ttm.Raw("SELECT_SHEET 4");
+    ttm.Raw("LOAD_SHEET \"TAVISKY.BMP\"");
+    ttm.Raw("SELECT_SHEET 5");
+    ttm.Raw("MIRROR_NEXT 0 0");
+    ttm.Raw("LOAD_SHEET \"NELAMAN.BMP\"");
+}
+
+// The setting on one page: the night sea, the stars and the moon, the rock, the lit lighthouse,
+// the steps and the wave at their foot, the lamp's turn (0 the long beam to the right, 1 the
+// flash, 2 the short beam to the left, 3 none); everything through an iris of half-width `open`
+// about the lamp, so that the night opens and closes on it.
+void DrawNight(Ttm& ttm, const TaviSprites& t, int turn, double open, bool farPalm, int wave) {
+    const int l = std::max(0, static_cast<int>(kLampX - open)), u = std::max(0, static_cast<int>(kLampY - open * 0.75));
+    const int r = std::min(640, static_cast<int>(kLampX + open)), b = std::min(480, static_cast<int>(kLampY + open * 1.4));
+    ttm.Raw("CLIP " + std::to_string(l) + " " + std::to_string(u) + " " + std::to_string(r) + " " + std::to_string(b));
+    for (int band = 0; band < 5; band++)
+        for (int x = 0; x < 640; x += 320)
+            ttm.Raw("SPRITE " + std::to_string(x) + " " + std::to_string(200 + 56 * band) + " " +
+                    std::to_string(9 + band) + " 4");
+    ttm.Raw("SPRITE 84 52 15 3");
+    const int stars[][3] = {{44, 24, 14}, {150, 96, 13}, {212, 30, 13}, {318, 70, 13}, {400, 18, 14},
+                            {452, 118, 13}, {540, 60, 13}, {600, 132, 14}, {30, 160, 13}, {380, 150, 13}};
+    for (const auto& s : stars)
+        ttm.Raw("SPRITE " + std::to_string(s[0]) + " " + std::to_string(s[1]) + " " + std::to_string(s[2]) + " 3");
+    if (farPalm) ttm.Draw(2, t.farPalm, 567, 201);
+    ttm.Raw("SPRITE 128 328 0 3");
+    ttm.Raw("SPRITE 234 128 2 3");
+    ttm.Raw("SPRITE 416 356 3 3");
+    ttm.Raw("SPRITE 352 332 11 3");
+    ttm.Raw(std::string("SPRITE ") + std::to_string(470 + (wave % 2) * 6) + " " + std::to_string(435 + wave % 2) + " 16 3");
+    if (turn == 0) ttm.Raw("SPRITE 270 134 4 3");
+    if (turn == 1) ttm.Raw("SPRITE 246 134 6 3");
+    if (turn == 2) ttm.Raw("SPRITE_MIRROR 54 145 5 3");
 }
 
 void ClipOff(Ttm& ttm) {
     ttm.Raw("CLIP 0 0 640 480");
 }
 
-// Entry 72, day 10: the raft bumps against Tavi's steps and he climbs up and bows.
-void WriteLanding(const Sheet& man, const Sheet& prop, const Sheet& place, const TaviSprites& t, Ttm& ttm) {
-    ttm.BeginSequence(1, "the raft bumps against the steps and he climbs up", {&man, &prop, &place});
+// Entry 72, day 10: the raft bumps against Tavi's steps; Nela pulls him up; they bow.
+void WriteLanding(const Sheet& man, const Sheet& prop, const TaviSprites& t, Ttm& ttm) {
+    ttm.BeginSequence(1, "the raft lands at Tavi; Nela pulls him up; they bow", {&man, &prop});
+    LoadTavi(ttm);
     Film film(ttm);
     // His feet on the raft stand on its logs, a little above the water.
     const double deck = Project({0, 0, 3.8}).dy;
-    ttm.Comment("the night opens on the rock; the raft drifts in from the east with him on it");
-    for (int i = 0; i < 34; i++) {
-        const double rx = 590 - (590 - kLandingX - 22) * std::min(1.0, i / 32.0);
+    int beat = 0;  // the lamp turns on through the whole scene
+    auto turn = [&] { return (beat++ / 4) % 4; };
+    ttm.Comment("the night opens on the rock, Nela on top of it with her lantern; the raft drifts in");
+    ttm.Comment("from the east with him on it");
+    for (int i = 0; i < 30; i++) {
+        const double rx = 610 - (610 - kRaftX) * std::min(1.0, i / 28.0);
         film.Page(8, [&] {
-            DrawNight(ttm, t, (i / 6) % 3 == 2 ? -1 : (i / 6) % 3, std::min(420.0, 30.0 + i * 22), false);
+            DrawNight(ttm, t, turn(), std::min(420.0, 30.0 + i * 24), false, i / 3);
+            ttm.Raw(Nela(18, 395, kRockTop));
             ttm.Draw(2, t.raft, rx, kWaterY + (i % 4 < 2 ? 0 : 1));
             ttm.Draw(1, t.onRaft[0], rx - 6, kWaterY + deck);
             ClipOff(ttm);
         });
     }
-    ttm.Comment("it bumps the foot of the steps; he staggers");
+    ttm.Comment("it bumps the foot of the steps; he staggers; she comes to the edge and reaches down");
     for (int i = 0; i < 4; i++)
         film.Page(i == 3 ? 20 : 8, [&] {
-            DrawNight(ttm, t, 0, 420, false);
-            ttm.Draw(2, t.raft, kLandingX + 22 + (i == 1 ? 3 : 0), kWaterY);
-            ttm.Draw(1, t.onRaft[i < 3 ? 1 : 0], kLandingX + 16 + (i == 1 ? 3 : 0), kWaterY + deck);
+            DrawNight(ttm, t, turn(), 420, false, i);
+            ttm.Raw(Nela(i < 2 ? 18 : 1, 395 + i * 4, kRockTop));
+            ttm.Draw(2, t.raft, kRaftX + (i == 1 ? 3 : 0), kWaterY);
+            ttm.Draw(1, t.onRaft[i < 3 ? 1 : 0], kRaftX - 6 + (i == 1 ? 3 : 0), kWaterY + deck);
             if (i == 0) ttm.Sound(5);
         });
-    ttm.Comment("(Nela's place: she reaches down from the steps and pulls him up by both hands)");
-    ttm.Comment("he climbs the wet steps to the top of the rock");
-    for (int i = 0; i < 7; i++) {
-        // Tread by tread, from the lowest (5) to the head of the steps (0).
-        const int tread = std::max(0, 6 - i - 1);
-        film.Page(12, [&] {
-            DrawNight(ttm, t, (i / 2) % 2, 420, false);
-            ttm.Draw(2, t.raft, kLandingX + 22, kWaterY);
-            ttm.Draw(1, t.stepUp[i % 3], kTopX + 4 + 12 * tread, kTopY + 2 + 13 * tread);
+    ttm.Comment("she pulls him up by both hands, tread by tread, to the top of the rock");
+    const double treads[][2] = {{490, 424}, {478, 406}, {458, 390}, {448, 374}, {436, 358}, {420, kRockTop}};
+    for (int i = 0; i < 6; i++)
+        film.Page(14, [&] {
+            DrawNight(ttm, t, turn(), 420, false, i);
+            ttm.Raw(Nela(i < 4 ? 12 : 1, i < 4 ? 410 : 396 - (i - 4) * 6, kRockTop, false));
+            ttm.Draw(2, t.raft, kRaftX, kWaterY);
+            ttm.Draw(1, t.stepUp[i % 3], treads[i][0], treads[i][1]);
         });
-    }
-    ttm.Comment("at the top he takes off his hat and bows low toward the door (and to her)");
-    const double tx = kTopX + 4, ty = kTopY + 2;
-    film.Page(24, [&] {
-        DrawNight(ttm, t, 1, 420, false);
-        ttm.Draw(2, t.raft, kLandingX + 22, kWaterY);
-        ttm.Draw(1, t.hatOff, tx, ty);
-    });
-    film.Page(50, [&] {
-        DrawNight(ttm, t, 0, 420, false);
-        ttm.Draw(2, t.raft, kLandingX + 22, kWaterY);
-        ttm.Draw(1, t.bow, tx, ty);
-        ttm.Sound(16);
-    });
-    film.Page(24, [&] {
-        DrawNight(ttm, t, 0, 420, false);
-        ttm.Draw(2, t.raft, kLandingX + 22, kWaterY);
-        ttm.Draw(1, t.hatOff, tx, ty);
-    });
-    ttm.Comment("he goes in at the lighthouse's door, and the night closes on the lamp");
-    for (int i = 0; i < 22; i++) {
-        const double x = tx - std::min(i, 8) * 5.5;
-        const double open = i < 8 ? 420 : 420 - (i - 8) * 32;
+    ttm.Comment("he takes off his hat and bows low; she laughs and bows back");
+    const double hx = 426, nx = 380;
+    const int bows[][2] = {{0, 1}, {1, 1}, {1, 13}, {0, 13}, {0, 1}};
+    const int holds[] = {24, 40, 40, 24, 30};
+    for (int i = 0; i < 5; i++)
+        film.Page(holds[i], [&] {
+            DrawNight(ttm, t, turn(), 420, false, i);
+            ttm.Raw(Nela(bows[i][1], nx, kRockTop));
+            ttm.Draw(2, t.raft, kRaftX, kWaterY);
+            ttm.Draw(1, bows[i][0] ? t.bow : t.hatOff, hx, kRockTop);
+            if (i == 2) ttm.Sound(16);
+        });
+    ttm.Comment("the night closes on the lamp");
+    for (int i = 0; i < 15; i++) {
+        const double open = 420 - i * 30;
         film.Page(8, [&] {
             if (open <= 0) return;  // the night has closed: nothing is left on the last page
-            DrawNight(ttm, t, (i / 4) % 2, open, false);
-            ttm.Draw(2, t.raft, kLandingX + 22, kWaterY);
-            if (i < 8) ttm.Draw(1, t.walkIn[i % 2], x, ty);
+            DrawNight(ttm, t, turn(), open, false, i);
+            ttm.Raw(Nela(1, nx, kRockTop));
+            ttm.Draw(2, t.raft, kRaftX, kWaterY);
+            ttm.Draw(1, t.hatOff, hx, kRockTop);
             ClipOff(ttm);
         });
     }
     film.End();
 }
 
-// Entry 73, day 11: the fish supper by the lamp, the drawings, the far palm of his island.
-void WriteTwoLights(const Sheet& man, const Sheet& prop, const Sheet& place, const TaviSprites& t, Ttm& ttm) {
-    ttm.BeginSequence(1, "supper by the lamp, the drawings, his island far off", {&man, &prop, &place});
+// Entry 73, day 11: supper by the lighthouse, the two drawings, his island's palm far off.
+void WriteTwoLights(const Sheet& man, const Sheet& prop, const TaviSprites& t, Ttm& ttm) {
+    ttm.BeginSequence(1, "supper on Tavi, the two drawings, his island far off", {&man, &prop});
+    LoadTavi(ttm);
     Film film(ttm);
-    const double x = kTopX - 14, y = kTopY + 1;
-    ttm.Comment("the night opens on the rock: he sits by the tower with a fish on a stick");
-    ttm.Comment("(Nela's place: she sits beside him, west of him, with her bowl of supper)");
-    for (int i = 0; i < 40; i++)
+    int beat = 0;
+    auto turn = [&] { return (beat++ / 4) % 4; };
+    // They sit on the top of the rock by the door, where there is room for two.
+    const double hx = 336, hy = kRockTop, nx = 300;
+    ttm.Comment("the night opens on the rock: they sit by the door at their fish supper");
+    for (int i = 0; i < 36; i++)
         film.Page(10, [&] {
-            DrawNight(ttm, t, (i / 5) % 2, std::min(420.0, 30.0 + i * 30), true);
-            ttm.Draw(2, t.raft, kLandingX + 22, kWaterY);
-            ttm.Draw(1, t.supper[(i / 4) % 2], x, y);
-            if (i == 12) ttm.Sound(16);
+            DrawNight(ttm, t, turn(), std::min(420.0, 30.0 + i * 30), true, i / 3);
+            ttm.Raw(Nela(14, nx, kRockTop));
+            ttm.Draw(2, t.raft, kRaftX, kWaterY);
+            ttm.Draw(1, t.supper[(i / 4) % 2], hx, hy);
+            if (i == 20) ttm.Sound(16);
             if (i < 14) ClipOff(ttm);
         });
-    ttm.Comment("he unrolls her first drawing and holds it up: the lighthouse, the woman waving");
-    for (int i = 0; i < 8; i++)
+    ttm.Comment("he unrolls her first drawing and holds it up; she takes out his, and laughs");
+    for (int i = 0; i < 14; i++)
         film.Page(12, [&] {
-            DrawNight(ttm, t, (i / 4) % 2, 420, true);
-            ttm.Draw(2, t.raft, kLandingX + 22, kWaterY);
-            ttm.Draw(1, t.herDrawing, x, y);
-            if (i == 0) ttm.Sound(23);
+            DrawNight(ttm, t, turn(), 420, true, i);
+            ttm.Raw(Nela(i < 4 ? 14 : i < 9 ? 7 : 17, nx, kRockTop));
+            ttm.Draw(2, t.raft, kRaftX, kWaterY);
+            ttm.Draw(1, t.herDrawing, hx, hy);
+            if (i == 0 || i == 4) ttm.Sound(23);
+            if (i == 9) ttm.Sound(16);
         });
     ttm.Comment("he looks out across the moonlit sea to the tiny palm of his island; the lamp turns");
-    for (int i = 0; i < 22; i++)
+    for (int i = 0; i < 20; i++)
         film.Page(12, [&] {
-            DrawNight(ttm, t, (i / 3) % 2, 420, true);
-            ttm.Draw(2, t.raft, kLandingX + 22, kWaterY);
-            ttm.Draw(1, t.lookHome, x, y);
+            DrawNight(ttm, t, turn(), 420, true, i);
+            ttm.Raw(Nela(i < 6 ? 17 : 14, nx, kRockTop));
+            ttm.Draw(2, t.raft, kRaftX, kWaterY);
+            ttm.Draw(1, t.lookHome, hx, hy);
         });
-    ttm.Comment("the night closes on the lamp over them both: the end");
+    ttm.Comment("the night closes on the lamp turning over them both: the end");
     for (int i = 0; i < 15; i++)
         film.Page(i == 14 ? 30 : 9, [&] {
             if (i == 14) return;  // the night has closed: nothing is left on the last page
-            DrawNight(ttm, t, (i / 3) % 2, 420 - i * 29, true);
-            ttm.Draw(2, t.raft, kLandingX + 22, kWaterY);
-            ttm.Draw(1, t.lookHome, x, y);
+            DrawNight(ttm, t, turn(), 420 - i * 29, true, i);
+            ttm.Raw(Nela(14, nx, kRockTop));
+            ttm.Draw(2, t.raft, kRaftX, kWaterY);
+            ttm.Draw(1, t.lookHome, hx, hy);
             ClipOff(ttm);
         });
     film.End();
@@ -1271,14 +1173,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     Sheets s;
-    Sheet place("PAKTAVI.BMP");
     TaviSprites tavi;
     DrawAnswer(s);
     DrawSail(s);
     DrawKnots(s);
     DrawBoat(s);
-    DrawTavi(s.man, s.prop, place, tavi);
-    if (!scripts) return s.man.Write(argv[1]) && s.prop.Write(argv[1]) && place.Write(argv[1]) ? 0 : 1;
+    DrawTavi(s.man, s.prop, tavi);
+    if (!scripts) return s.man.Write(argv[1]) && s.prop.Write(argv[1]) ? 0 : 1;
 
     const std::string folder = argv[2];
     film::IslandRange anywhere;
@@ -1302,9 +1203,9 @@ int main(int argc, char** argv) {
     film::IslandRange noIsland;
     noIsland.fixed = true;
     Ttm landing("PAKLAND.TTM: entry 72, day 10, the raft lands at Tavi", noIsland);
-    WriteLanding(s.man, s.prop, place, tavi, landing);
+    WriteLanding(s.man, s.prop, tavi, landing);
     Ttm lights("PAKLITE.TTM: entry 73, day 11, two lights", noIsland);
-    WriteTwoLights(s.man, s.prop, place, tavi, lights);
+    WriteTwoLights(s.man, s.prop, tavi, lights);
     std::fprintf(stderr, "PAKLAND: %d frames\n%sPAKLITE: %d frames\n%s", landing.FramesOf(1),
                  landing.problems().c_str(), lights.FramesOf(1), lights.problems().c_str());
     return film::WriteText(folder + "/PAKLAND.TTM.txt", landing.Text()) &&
