@@ -444,7 +444,11 @@ std::vector<Frame> BoatFrames() {
 std::vector<Frame> ByeFrames() {
     using namespace islander;
     std::vector<Frame> list;
-    const Held sack = InHand(0, 16, 16, Sack(), -5, -1, true);
+    // The sack on his back, hung from the hand at his shoulder: drawn over him but moved toward
+    // his back (screen left when he faces east or south, right when he faces west), so that it
+    // shows beside him rather than behind his body.
+    const Held sack = InHand(0, 16, 16, Sack(), -9, 7);
+    const Held sackWest = InHand(0, 16, 16, Sack(), 9, 7);
     auto add = [&](const char* name, const BodyPose& p, std::vector<Held> held = {}) {
         list.push_back({name, kEastAt5, p, std::move(held), 0});
     };
@@ -483,7 +487,7 @@ std::vector<Frame> ByeFrames() {
     add("a last look round: the sea in front", g, {sack});  // 10
     BodyPose h = slung(Facing(kWest));
     h.headNod = -0.1;
-    add("a last look round: the island to the west", h, {sack});  // 11
+    add("a last look round: the island to the west", h, {sackWest});  // 11
     for (int i = 0; i < 4; i++) {  // 12 to 15
         list.push_back(list[3 + i]);
         list.back().name = "walking off with the sack, fading out";
@@ -543,9 +547,11 @@ std::vector<IndexedPicture> Props() {
     // 5 to 10: the fire on the heap: a flame just caught (2), a fire (2), a big blaze (2).
     for (int size = 0; size < 3; size++)
         for (int flick = 0; flick < 2; flick++) {
-            const double hgt = 6 + size * 9;
-            push(24, 40, [hgt, flick](content::Canvas& c) {
+            // The blaze has to read as a beacon beside him: nearly his height at its tallest.
+            const double hgt = 8 + size * 17;
+            push(32, 48, [hgt, flick](content::Canvas& c) {
                 cairo_t* cr = c.cr();
+                cairo_translate(cr, 4, 8);
                 const double base = 31, sway = flick ? 2 : -2;
                 auto flame = [&](double w, double h, int color) {
                     cairo_move_to(cr, 12 - w, base);
