@@ -347,16 +347,20 @@ IndexedPicture DrawEnvelope(double s) {
     return SnapToPalette(c, 128);
 }
 
+// Near, the balloon is drawn at kNearBalloon: at full size its top would leave the picture
+// where the island stands highest.
+constexpr double kNearBalloon = 0.82;
+
 struct BalloonPose {
     Rider pilot;
-    double scale = 1;
+    double scale = kNearBalloon;
 };
 
 Sprite DrawBalloon(const BalloonPose& pose) {
     IndexedPicture picture = DrawEnvelope(pose.scale);
     const int cx = picture.width / 2;
     const int basketTop = static_cast<int>(146 * pose.scale);
-    if (pose.scale > 0.9) {
+    if (pose.scale >= kNearBalloon) {
         islander::Joints joints;
         puppet::Figure f = RiderFigure(pose.pilot, false, &joints);
         f.cutBelow = true;
@@ -709,7 +713,7 @@ Sheet Props() {
     // The balloon: far and near, and its pilot's gestures; she faces him, to her front left.
     for (int k = 0; k < 4; k++) {
         BalloonPose b;
-        b.scale = 0.15 + 0.23 * k;
+        b.scale = 0.15 + 0.17 * k;
         s.Add("balloon far " + std::to_string(k), DrawBalloon(b));
     }
     {
@@ -851,10 +855,14 @@ std::vector<CanoeStep> CanoeWay(bool leaving) {
         int x0, y0, x1, y1, pages;
     };
     const std::string east = leaving ? "canoe east " : "canoe ";
+    // Heading east the hull lies to the right of him, so the way out keeps further left.
+    const int d = leaving ? 40 : 0;
     const std::vector<Leg> legs = {
-        {east + "far 0 ", 606, 222, 605, 230, 12}, {east + "far 1 ", 605, 230, 604, 246, 14},
-        {east + "far 2 ", 604, 246, 602, 268, 16}, {east + "far 3 ", 602, 268, 600, 332, 22},
-        {east, 594, 342, 530, 354, 32}};
+        {east + "far 0 ", 606 - d, 222, 605 - d, 230, 12},
+        {east + "far 1 ", 605 - d, 230, 604 - d, 246, 14},
+        {east + "far 2 ", 604 - d, 246, 602 - d, 268, 16},
+        {east + "far 3 ", 602 - d, 268, 600 - d, 332, 22},
+        {east, 584 - d, 342, 530, 354, 30}};
     std::vector<CanoeStep> way;
     for (const Leg& leg : legs)
         for (int k = 0; k < leg.pages; k++) {
