@@ -1020,17 +1020,21 @@ void DrawNight(Ttm& ttm, const TaviSprites& t, int turn, double open, bool farPa
     const int l = std::max(0, static_cast<int>(kLampX - open)), u = std::max(0, static_cast<int>(kLampY - open * 0.75));
     const int r = std::min(640, static_cast<int>(kLampX + open)), b = std::min(480, static_cast<int>(kLampY + open * 1.4));
     ttm.Raw("CLIP " + std::to_string(l) + " " + std::to_string(u) + " " + std::to_string(r) + " " + std::to_string(b));
+    // The engine keeps two rows under every sprite it draws, and the scene ends at row 480: the
+    // lowest band of the sea and the rock's foot are drawn two rows higher than the rock's own
+    // scenes put them, which no one sees (the band's last rows are as black as the stage, the
+    // rock's foot is under water).
     for (int band = 0; band < 5; band++)
         for (int x = 0; x < 640; x += 320)
-            ttm.Raw("SPRITE " + std::to_string(x) + " " + std::to_string(200 + 56 * band) + " " +
-                    std::to_string(9 + band) + " 4");
+            ttm.Raw("SPRITE " + std::to_string(x) + " " + std::to_string(200 + 56 * band - (band == 4 ? 2 : 0)) +
+                    " " + std::to_string(9 + band) + " 4");
     ttm.Raw("SPRITE 84 52 15 3");
     const int stars[][3] = {{44, 24, 14}, {150, 96, 13}, {212, 30, 13}, {318, 70, 13}, {400, 18, 14},
                             {452, 118, 13}, {540, 60, 13}, {600, 132, 14}, {30, 160, 13}, {380, 150, 13}};
     for (const auto& s : stars)
         ttm.Raw("SPRITE " + std::to_string(s[0]) + " " + std::to_string(s[1]) + " " + std::to_string(s[2]) + " 3");
     if (farPalm) ttm.Draw(2, t.farPalm, 567, 201);
-    ttm.Raw("SPRITE 128 328 0 3");
+    ttm.Raw("SPRITE 128 326 0 3");
     ttm.Raw("SPRITE 234 128 2 3");
     ttm.Raw("SPRITE 416 356 3 3");
     ttm.Raw("SPRITE 352 332 11 3");
