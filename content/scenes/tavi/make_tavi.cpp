@@ -276,6 +276,17 @@ std::vector<IndexedPicture> NelaSheet() {
         p.elbowBend[1] = 0.45;
         s.push_back(Pose(p, Holds::kLanternDown));
     }
+    {  // 24 laughing, her hands at her middle, head back (south)
+        BodyPose p = Facing(islander::kSouth);
+        p.armSwing[0] = p.armSwing[1] = 0.5;
+        p.elbowBend[0] = p.elbowBend[1] = 1.2;
+        p.armSpread[0] = p.armSpread[1] = 0.3;
+        p.headNod = -0.4;
+        p.lean = -0.1;
+        p.mouthOpen = true;
+        p.eyesClosed = true;
+        s.push_back(Pose(p, Holds::kNothing));
+    }
     return s;
 }
 
@@ -303,7 +314,7 @@ int Grain(int x, int y) {
 // The rock: a wide hump of dark stone with a flat top where the tower and the keeper stand,
 // and wet stone at the waterline.
 IndexedPicture Rock(bool night) {
-    constexpr int w = 384, h = 152;
+    constexpr int w = 384, h = 150;
     IndexedPicture rock(w, h);
     for (int y = 0; y < h; y++) {
         for (int x = 0; x < w; x++) {
@@ -526,8 +537,9 @@ std::vector<IndexedPicture> PlaceSheet() {
 }
 
 // TAVISKY.BMP: bands 320 wide, drawn twice side by side. Day sky 0-3 (50 rows each, rows 0 to
-// 199), day sea 4-8 (56 rows each, rows 200 to 479), night sea 9-13; the night sky is the black
-// the story fills the scene with.
+// 199), day sea 4-8 (56 rows each, the last 54, rows 200 to 477), night sea 9-13; the night sky
+// is the black the story fills the scene with. The engine marks two rows below every sprite as
+// drawn, so nothing may reach the scene's last two rows.
 std::vector<IndexedPicture> SkySheet() {
     std::vector<IndexedPicture> s;
     s.push_back(Band(320, 50, kNavy, kBlue, 0.35, 0.75));
@@ -538,12 +550,12 @@ std::vector<IndexedPicture> SkySheet() {
     s.push_back(Band(320, 56, kBlue, kTeal, 0.6, 0.85));
     s.push_back(Band(320, 56, kBlue, kTeal, 0.85, 1.0));
     s.push_back(Band(320, 56, kTeal, kNavy, 0.0, 0.3));
-    s.push_back(Band(320, 56, kTeal, kNavy, 0.3, 0.55));
+    s.push_back(Band(320, 54, kTeal, kNavy, 0.3, 0.55));
     s.push_back(Band(320, 56, kNavy, kBlack, 0.2, 0.3));
     s.push_back(Band(320, 56, kNavy, kBlack, 0.3, 0.45));
     s.push_back(Band(320, 56, kNavy, kBlack, 0.45, 0.6));
     s.push_back(Band(320, 56, kNavy, kBlack, 0.6, 0.75));
-    s.push_back(Band(320, 56, kNavy, kBlack, 0.75, 0.9));
+    s.push_back(Band(320, 54, kNavy, kBlack, 0.75, 0.9));
     return s;
 }
 
