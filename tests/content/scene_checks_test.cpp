@@ -36,10 +36,6 @@ namespace fs = std::filesystem;
 namespace {
 
 // Every scripted entry of the table is checked; the idle entries have no script to play.
-// The files still being written may be missing from the pack for a while; their entries skip
-// and say so. This list goes once they are all in: from then on a missing file is a fault.
-constexpr const char* kScriptsBeingWritten[] = {"VISITOR.ADS", "NELA.ADS", "PAKKEL.ADS",
-                                                "TAVI.ADS"};
 constexpr uint32_t kTickMs = 16;
 constexpr uint64_t kFrameMs = 50;
 // Seeds of the runs at the place the island build chooses, which look at his pictures too; the
@@ -52,17 +48,6 @@ std::vector<int> CheckedEntries() {
     for (int entry = 1; entry <= kSceneCount; ++entry)
         if (SceneTable[static_cast<size_t>(entry)].script != kIdleScript) entries.push_back(entry);
     return entries;
-}
-
-// Empty when the entry's script file is in the pack or ought to be; else why the entry waits.
-std::string NotInThePackYet(int entry) {
-    const std::string script = playscene::EntryScriptName(entry);
-    const std::vector<std::string> members = content_test::DeclaredMembers();
-    if (std::find(members.begin(), members.end(), script) != members.end()) return std::string();
-    if (std::find(std::begin(kScriptsBeingWritten), std::end(kScriptsBeingWritten), script) ==
-        std::end(kScriptsBeingWritten))
-        return std::string();
-    return script + " is not in the pack yet";
 }
 
 bool PlaysWithoutIsland(int entry) {
@@ -304,8 +289,6 @@ class SceneChecks : public ::testing::TestWithParam<int> {};
 TEST_P(SceneChecks, EndsInTimeAndKeepsHimAndItsDrawingInPlace) {
     SKIP_UNLESS_PACK_COMPLETE();
     const int entry = GetParam();
-    if (const std::string waiting = NotInThePackYet(entry); !waiting.empty())
-        GTEST_SKIP() << waiting;
     for (const uint32_t seed : kSeeds) {
         Play({.entry = entry, .seed = seed, .island = std::nullopt, .pictures = true});
         // A script without the scene, or one that does not load, says so once.
