@@ -573,10 +573,26 @@ Sheet People() {
         p.body.lean = -0.1;
         add("stroke pull", p);
     }
+    // The canoe leaves westward along the front shore; he turns after it and waves.
+    const double kAfterCanoe = 1.7;
+    {
+        ManPose p;
+        p.body = Facing(0.2);
+        add("stand, turning", p);
+        p.body = Facing(kAfterCanoe);
+        add("stand after", p);
+        p.body.armSwing[1] = 2.7;
+        p.body.armSpread[1] = 0.5;
+        p.body.elbowBend[1] = 0.3;
+        add("wave after 1", p);
+        p.body.armSpread[1] = 0.05;
+        p.body.elbowBend[1] = 0.6;
+        add("wave after 2", p);
+    }
     for (int k = 0; k < 4; k++) {
         // Wading out after the canoe, waving, deeper at every stage.
         ManPose p;
-        p.body = Facing(7);
+        p.body = Facing(kAfterCanoe);
         p.body.armSwing[1] = k % 2 ? 2.6 : 2.9;
         p.body.armSpread[1] = k % 2 ? 0.1 : 0.5;
         p.body.footAlong[k % 2] = 3;
@@ -585,7 +601,7 @@ Sheet People() {
     }
     {
         ManPose p;
-        p.body = Facing(7);
+        p.body = Facing(kAfterCanoe);
         p.body.armSwing[0] = p.body.armSwing[1] = 3.0;
         p.body.elbowBend[0] = p.body.elbowBend[1] = 0.1;
         p.tipForward = 0.9;
@@ -701,15 +717,6 @@ Sheet Props() {
         laugh.headNod = -0.4;
         s.Add("canoe laugh", DrawCanoe(laugh, 1.0));
     }
-    // Leaving: the same strokes heading east.
-    Rider east;
-    east.facing = islander::kEast;
-    for (int k = 0; k < 4; k++)
-        for (int st = 0; st < 2; st++)
-            s.Add("canoe east far " + std::to_string(k) + " " + std::to_string(st),
-                  DrawCanoe(paddling(east, st), scales[k]));
-    for (int st = 0; st < 2; st++)
-        s.Add("canoe east " + std::to_string(st), DrawCanoe(paddling(east, st), 1.0));
     // The balloon: far and near, and its pilot's gestures; she faces him, to her front left.
     for (int k = 0; k < 4; k++) {
         BalloonPose b;
@@ -854,23 +861,23 @@ std::vector<CanoeStep> CanoeWay(bool leaving) {
         std::string name;
         int x0, y0, x1, y1, pages;
     };
-    const std::string east = leaving ? "canoe east " : "canoe ";
-    // Heading east the hull lies to the right of him, so the way out keeps further left.
-    const int d = leaving ? 40 : 0;
-    const std::vector<Leg> legs = {
-        {east + "far 0 ", 606 - d, 222, 605 - d, 230, 12},
-        {east + "far 1 ", 605 - d, 230, 604 - d, 246, 14},
-        {east + "far 2 ", 604 - d, 246, 602 - d, 268, 16},
-        {east + "far 3 ", 602 - d, 268, 600 - d, 332, 22},
-        {east, 584 - d, 342, 530, 354, 30}};
+    // In from far out behind the island's right end, round it to the front shore; out westward
+    // along the front shore and away past the island's left end, where the sea is open.
+    const std::vector<Leg> in = {
+        {"canoe far 0 ", 606, 222, 605, 230, 12}, {"canoe far 1 ", 605, 230, 604, 246, 14},
+        {"canoe far 2 ", 604, 246, 602, 268, 16}, {"canoe far 3 ", 602, 268, 600, 332, 22},
+        {"canoe ", 584, 342, 530, 354, 30}};
+    const std::vector<Leg> out = {
+        {"canoe ", 530, 354, 300, 352, 56},       {"canoe far 3 ", 292, 344, 270, 300, 22},
+        {"canoe far 2 ", 268, 296, 256, 264, 16}, {"canoe far 1 ", 254, 262, 248, 240, 14},
+        {"canoe far 0 ", 246, 238, 244, 226, 12}};
     std::vector<CanoeStep> way;
-    for (const Leg& leg : legs)
+    for (const Leg& leg : leaving ? out : in)
         for (int k = 0; k < leg.pages; k++) {
             const int stroke = (k / 3) % 2;
             way.push_back({leg.name + std::to_string(stroke), Lerp(leg.x0, leg.x1, k, leg.pages),
                            Lerp(leg.y0, leg.y1, k, leg.pages)});
         }
-    if (leaving) std::reverse(way.begin(), way.end());
     return way;
 }
 
@@ -988,29 +995,30 @@ std::string CanoeScript(const Sheet& people, const Sheet& props) {
     // He waves the canoe off, and when it is gone wades out after it: he swims away, or dives.
     for (int variant = 0; variant < 2; variant++) {
         s.Sequence(6 + variant,
-                   variant == 0 ? "the canoe paddles away; he wades out waving and swims off"
-                                : "the canoe paddles away; he wades out waving and dives under",
+                   variant == 0 ? "the canoe paddles away west; he wades out waving and swims off"
+                                : "the canoe paddles away west; he wades out waving and dives under",
                    kLoads);
         std::vector<CanoeStep> out = CanoeWay(true);
         for (size_t k = 0; k < out.size(); k++) {
-            const std::string man = k > 4 ? ((k / 3) % 2 ? "wave 1" : "wave 2") : "stand";
+            std::string man = k < 4 ? "stand" : k < 8 ? "stand, turning" : "stand after";
+            if (k > 12 && k < 110) man = (k / 3) % 2 ? "wave after 1" : "wave after 2";
             s.Page({Man(man, hx, hy), Prop(out[k].sprite, out[k].x, out[k].y)}, 6,
                    k == 8 ? 15 : (k % 12 == 0 ? 24 : 0));
         }
         s.Comment("The canoe is gone; he wades after it, waving, deeper and deeper.");
-        s.Page({Man("wave 1", hx, hy)}, 20);
+        s.Page({Man("wave after 1", hx, hy)}, 20);
         for (int k = 0; k < 8; k++)
-            s.Page({Man("wade " + std::to_string(k / 2), hx + 4 + k * 3, hy + 4 + k * 3)}, 14,
+            s.Page({Man("wade " + std::to_string(k / 2), hx - 3 - k * 3, hy + 4 + k * 3)}, 14,
                    k % 2 ? 0 : 22);
-        const int wx = hx + 28, wy = hy + 28;
+        const int wx = hx - 27, wy = hy + 28;
         if (variant == 0) {
             for (int k = 0; k < 10; k++)
-                s.Page({Man(k % 2 ? "swim 1" : "swim 0", wx + k * 4, wy + k * 2)}, 10,
+                s.Page({Man(k % 2 ? "swim 1" : "swim 0", wx - k * 5, wy + k)}, 10,
                        k % 2 ? 0 : 24);
-            s.Page({Man("dive", wx + 42, wy + 20)}, 10, 1);
-            s.Page({Prop("splash 0", wx + 44, wy + 21)}, 8);
-            s.Page({Prop("splash 1", wx + 44, wy + 21)}, 8);
-            s.Page({Prop("splash 2", wx + 44, wy + 21)}, 8);
+            s.Page({Man("dive", wx - 52, wy + 10)}, 10, 1);
+            s.Page({Prop("splash 0", wx - 54, wy + 11)}, 8);
+            s.Page({Prop("splash 1", wx - 54, wy + 11)}, 8);
+            s.Page({Prop("splash 2", wx - 54, wy + 11)}, 8);
         } else {
             s.Page({Man("dive", wx, wy)}, 14, 1);
             s.Page({Prop("splash 0", wx + 2, wy + 1)}, 8);
