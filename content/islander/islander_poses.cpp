@@ -507,8 +507,8 @@ Figure BuildPersonFigure(const BodyPose& pose, const Look& look, Joints* joints)
         };
     }
     figure.parts.push_back(shirt);
-    if (look.top == Look::Top::kOilskin) {
-        // The coat's skirt hangs from the waist to the knees.
+    if (look.top == Look::Top::kOilskin && !skeleton.sitting) {
+        // The coat's skirt hangs from the waist to the knees (sitting, it lies open under her).
         Part skirt = Blob(body, onBody(-0.3, 0, -1.5), {5.6 * g, 7.9 * g, 9.5 * t}, look.topColor,
                           kBodyGroup);
         skirt.axes[2] = bodyUp;
