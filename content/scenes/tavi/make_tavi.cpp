@@ -215,8 +215,8 @@ std::vector<IndexedPicture> NelaSheet() {
         p.headNod = 0.3;
         s.push_back(Pose(p, Holds::kNothing));
     }
-    {  // 14 sitting with a bowl of supper in her hands
-        islander::SpritePose sit{islander::kSouth, islander::Stance::kSitting};
+    {  // 14 sitting with a bowl of supper in her hands, turned a little east (south-east)
+        islander::SpritePose sit{islander::kSouthEast, islander::Stance::kSitting};
         BodyPose p = islander::BodyOfSprite(sit, 0);
         p.lean = -0.05;
         p.armSwing[0] = p.armSwing[1] = 0.9;
@@ -278,9 +278,9 @@ std::vector<IndexedPicture> NelaSheet() {
     }
     {  // 24 laughing, her hands at her middle, head back (south)
         BodyPose p = Facing(islander::kSouth);
-        p.armSwing[0] = p.armSwing[1] = 0.5;
-        p.elbowBend[0] = p.elbowBend[1] = 1.2;
-        p.armSpread[0] = p.armSpread[1] = 0.3;
+        p.armSwing[0] = p.armSwing[1] = 0.9;
+        p.elbowBend[0] = p.elbowBend[1] = 1.4;
+        p.armSpread[0] = p.armSpread[1] = 0.4;
         p.headNod = -0.4;
         p.lean = -0.1;
         p.mouthOpen = true;
