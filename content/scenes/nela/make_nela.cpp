@@ -657,20 +657,28 @@ std::vector<IndexedPicture> Props() {
     for (int i = 1; i <= 3; i++) out.push_back(Dissolved(out[18], i * 0.25));
     // 32 to 34: the carved mark fading with him.
     for (int i = 1; i <= 3; i++) out.push_back(Dissolved(out[22], i * 0.25));
-    // 35 to 37: the raft far out, smaller and smaller as it sails off toward the horizon: logs,
-    // the mast and the full sail, and a dot of him at the stern.
-    for (double k : {0.55, 0.35, 0.2})
-        push(32, 32, [k](content::Canvas& c) {
-            cairo_t* cr = c.cr();
-            const double cx = 16, base = 30;
-            Rect(c, cx - 14 * k, base - 4 * k, 28 * k, 4 * k, content::kMaroon);
-            Rect(c, cx - 1, base - 44 * k, std::max(1.0, 2 * k), 40 * k, content::kOlive);
-            cairo_move_to(cr, cx + 1, base - 42 * k);
-            cairo_curve_to(cr, cx + 16 * k, base - 34 * k, cx + 16 * k, base - 16 * k, cx + 1, base - 8 * k);
-            cairo_close_path(cr);
-            c.Fill(content::kWhite);
-            Rect(c, cx - 10 * k, base - 14 * k, std::max(1.0, 4 * k), 10 * k, content::kRed);
+    // 35 to 37, then 38 and 39: the raft far out, smaller and smaller as it sails off toward
+    // the horizon, drawn as the island's raft is (yellow logs, a square sail with its red patch)
+    // so that it reads as the same raft: him at the stern; the two larger ones come first in the
+    // scene, between the island's raft and these.
+    auto far = [&](double k, int w, int h) {
+        push(w, h, [k](content::Canvas& c) {
+            const double cx = c.width() / 2.0, base = c.height() - 2.0;
+            Rect(c, cx - 16 * k, base - 5 * k, 32 * k, 5 * k, content::kYellow);
+            if (k > 0.5) Rect(c, cx - 16 * k, base - 2.5 * k, 32 * k, 1, content::kOlive);
+            Rect(c, cx + 2 * k, base - 28 * k, std::max(1.0, 1.5 * k), 23 * k, content::kOlive);
+            Rect(c, cx + 3.5 * k, base - 26 * k, 14 * k, 16 * k, content::kWhite);
+            Rect(c, cx + 8 * k, base - 20 * k, std::max(1.0, 4 * k), std::max(1.0, 4 * k), content::kRed);
+            Rect(c, cx - 10 * k, base - 10 * k, std::max(1.0, 3 * k), 5 * k, content::kRed);
+            Rect(c, cx - 10 * k, base - 15 * k, std::max(1.0, 3 * k), 5 * k, content::kWhite);
+            Rect(c, cx - 11 * k, base - 17 * k, std::max(1.0, 5 * k), std::max(1.0, 2 * k), content::kYellow);
         });
+    };
+    far(0.55, 32, 32);
+    far(0.35, 32, 32);
+    far(0.2, 32, 32);
+    far(1.4, 56, 48);
+    far(0.9, 40, 32);
     return out;
 }
 
