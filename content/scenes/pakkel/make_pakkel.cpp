@@ -662,9 +662,12 @@ class Film {
 constexpr double kSeaBehindY = 262;
 
 // Entry 68, day 2: he draws his answer, bottles it and throws it out to sea.
-void WriteAnswer(const Sheets& s, Ttm& ttm) {
+// Two versions: he watches it go shading his eyes, or waves after it.
+void AnswerSequence(const Sheets& s, Ttm& ttm, int tag, bool waves) {
     const Sprites& k = s.k;
-    ttm.BeginSequence(1, "he draws an answer, bottles it and throws it to sea", {&s.man, &s.prop});
+    ttm.BeginSequence(tag, waves ? "he bottles his drawing, throws it and waves after it"
+                                 : "he bottles his drawing, throws it and watches it go",
+                      {&s.man, &s.prop});
     Film film(ttm);
     film.Begin();
     const double x = kSpotX, y = kSpotY;
@@ -717,18 +720,26 @@ void WriteAnswer(const Sheets& s, Ttm& ttm) {
             }
         });
     }
-    ttm.Comment("he shades his eyes and watches it bob away toward the horizon");
+    ttm.Comment(waves ? "he waves after it as it bobs away toward the horizon"
+                      : "he shades his eyes and watches it bob away toward the horizon");
     for (int i = 0; i < 36; i++) {
         const double bx = toX - i * 0.5, by = toY - i * 0.9;
         film.Page(12, [&] {
             if (i < 6) ttm.Draw(2, k.splash[1 + (i >= 3)], toX, toY + 1);
             if (i >= 2 && i < 34) ttm.Draw(2, k.bottleBob[(i / 3) % 2], bx, by);
-            ttm.Draw(1, i < 2 ? k.afterThrow : k.shade[(i / 12) % 2], x, y);
+            const int watching = waves ? k.waveBye[(i / 2) % 2] : k.shade[(i / 12) % 2];
+            ttm.Draw(1, i < 2 ? k.afterThrow : watching, x, y);
+            if (waves && i == 4) ttm.Sound(15);
         });
     }
     film.Page(20, [&] { ttm.Draw(1, k.afterThrow, x, y); });
     film.Page(6, [&] { ttm.Walk(15, false, 394, 214); });
     film.WalkToPalm(true);
+}
+
+void WriteAnswer(const Sheets& s, Ttm& ttm) {
+    AnswerSequence(s, ttm, 1, false);
+    AnswerSequence(s, ttm, 2, true);
 }
 
 // Entry 70, day 6: he stitches the sailcloth and holds it up to the wind: a sail.
@@ -805,9 +816,12 @@ void WriteKnots(const Sheets& s, Ttm& ttm) {
 }
 
 // Entry 29: he whittles a boat and sails it in a puddle a wave leaves, until the next wave takes it.
-void WriteBoat(const Sheets& s, Ttm& ttm) {
+// Two versions: he waves the boat goodbye, or shades his eyes to follow it out to sea.
+void BoatSequence(const Sheets& s, Ttm& ttm, int tag, bool waves) {
     const Sprites& k = s.k;
-    ttm.BeginSequence(1, "he whittles a little boat and sails it in a puddle", {&s.man, &s.prop});
+    ttm.BeginSequence(tag, waves ? "his little boat sails off and he waves it goodbye"
+                                 : "his little boat sails off and he watches it go",
+                      {&s.man, &s.prop});
     Film film(ttm);
     film.Begin();
     const double x = kSpotX, y = kSpotY;
@@ -846,15 +860,22 @@ void WriteBoat(const Sheets& s, Ttm& ttm) {
             ttm.Draw(1, k.boatLean[0], x, y);
             if (i == 0) ttm.Sound(2);
         });
-    ttm.Comment("he gets up and waves after it as it bobs away");
+    ttm.Comment(waves ? "he gets up and waves after it as it bobs away"
+                      : "he gets up and shades his eyes to follow it as it bobs away");
     film.Page(8, [&] { ttm.Draw(1, k.sitDown, x, y); });
     for (int i = 0; i < 24; i++)
         film.Page(12, [&] {
             if (i < 22) ttm.Draw(2, k.boatFloat[(i / 2) % 2], px - 4 - i * 0.8, kSeaBehindY + 12 - i * 1.6);
-            ttm.Draw(1, i < 1 ? k.afterThrow : k.waveBye[(i / 2) % 2], x, y);
+            const int watching = waves ? k.waveBye[(i / 2) % 2] : k.shade[(i / 8) % 2];
+            ttm.Draw(1, i < 1 ? k.afterThrow : watching, x, y);
         });
     film.Page(6, [&] { ttm.Walk(15, false, 394, 214); });
     film.WalkToPalm(true);
+}
+
+void WriteBoat(const Sheets& s, Ttm& ttm) {
+    BoatSequence(s, ttm, 1, true);
+    BoatSequence(s, ttm, 2, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1201,7 +1222,8 @@ int main(int argc, char** argv) {
     for (const Script& script : all) {
         Ttm ttm(script.title, anywhere);
         script.write(s, ttm);
-        std::fprintf(stderr, "%s: %d frames\n%s", script.file, ttm.FramesOf(1), ttm.problems().c_str());
+        std::fprintf(stderr, "%s: %d frames (%d in its second version)\n%s", script.file, ttm.FramesOf(1),
+                     ttm.FramesOf(2), ttm.problems().c_str());
         if (!film::WriteText(folder + "/" + script.file + ".TTM.txt", ttm.Text())) return 1;
     }
     film::IslandRange noIsland;
