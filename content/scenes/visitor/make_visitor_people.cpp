@@ -970,7 +970,8 @@ std::string CanoeScript(const Sheet& people, const Sheet& props) {
         s.Page({Man("sit, full", hx, hy), Prop("canoe coconut", bx, by)}, 40);
         if (variant == 0) {
             for (int k = 0; k < 4; k++)
-                s.Page({Man("sit, full", hx, hy), Prop(k % 2 ? "canoe laugh" : "canoe rest", bx, by)},
+                s.Page({Man("sit, full", hx, hy),
+                        Prop(k % 2 ? "canoe laugh" : "canoe rest", bx, by)},
                        16, k == 0 ? 16 : 0);
         } else {
             s.Page({Man("sit, full", hx, hy), Prop("canoe stow", bx, by)}, 60, 10);
@@ -995,8 +996,8 @@ std::string CanoeScript(const Sheet& people, const Sheet& props) {
     // He waves the canoe off, and when it is gone wades out after it: he swims away, or dives.
     for (int variant = 0; variant < 2; variant++) {
         s.Sequence(6 + variant,
-                   variant == 0 ? "the canoe paddles away west; he wades out waving and swims off"
-                                : "the canoe paddles away west; he wades out waving and dives under",
+                   variant == 0 ? "the canoe paddles away west; he wades out and swims off"
+                                : "the canoe paddles away west; he wades out and dives under",
                    kLoads);
         std::vector<CanoeStep> out = CanoeWay(true);
         for (size_t k = 0; k < out.size(); k++) {
@@ -1040,81 +1041,98 @@ std::string BalloonScript(const Sheet& people, const Sheet& props) {
     const int lx = 412;            // the ladder
     s.text_ = "ttm\n; A patched balloon comes down over him and lowers a rope ladder; he climbs "
               "halfway,\n; loses his nerve and drops into the sea\nversion \"4.09\"\npages\ncode\n";
-    s.Sequence(1, "the balloon, the ladder, the climb and the drop", kLoads);
-    s.Page({Walk(17, 389, 213, true)}, 50);
-    s.Comment("A speck in the sky comes nearer and settles over him.");
-    struct Leg {
-        std::string name;
-        int x0, y0, x1, y1, pages;
-    };
-    const std::vector<Leg> in = {{"balloon far 0", 560, 70, 530, 96, 30},
-                                 {"balloon far 1", 530, 96, 480, 140, 30},
-                                 {"balloon far 2", 480, 140, 450, 164, 20},
-                                 {"balloon far 3", 450, 164, 430, 180, 16},
-                                 {"balloon", 430, 182, bx, by, 10}};
-    for (const Leg& leg : in)
-        for (int k = 0; k < leg.pages; k++)
-            s.Page({Walk(17, 389, 213, true),
-                    Prop(leg.name, Lerp(leg.x0, leg.x1, k, leg.pages),
-                         Lerp(leg.y0, leg.y1, k, leg.pages))},
-                   8);
-    s.Comment("He turns to look up; the pilot waves and hails him.");
-    s.Page({Walk(0, 380, 211, true), Prop("balloon", bx, by)}, 10);
-    s.Page({Walk(18, 394, 210, false), Prop("balloon", bx, by)}, 10);
-    s.Page({Walk(15, 394, 214, false), Prop("balloon", bx, by)}, 30);
-    for (int k = 0; k < 8; k++)
-        s.Page({Walk(15, 394, 214, false),
-                Prop(k % 2 ? "balloon wave 1" : "balloon wave 2", bx, by)},
-               14, k == 0 ? 15 : 0);
-    s.Comment("She lowers the rope ladder to him.");
-    s.Page({Walk(15, 394, 214, false), Prop("balloon lower", bx, by)}, 20);
-    for (int r : {3, 6, 9, 12})
-        s.Page({Prop("ladder " + std::to_string(r), lx, by - 2), Prop("balloon lower", bx, by),
-                Walk(15, 394, 214, false)},
-               20, r == 12 ? 12 : 0);
-    const Draw ladder = Prop("ladder 12", lx, by - 2);
-    const Draw balloon = Prop("balloon", bx, by);
-    s.Comment("He takes hold and climbs, rung by rung.");
-    s.Page({ladder, balloon, Man("reach up", gx, gy)}, 30);
-    int y = gy;
-    for (int k = 0; k < 8; k++) {
-        y -= 4;
-        s.Page({ladder, balloon, Man(k % 2 ? "climb 1" : "climb 0", gx, y)}, 22,
-               k % 3 == 0 ? 12 : 0);
+    // Two ways: he trembles and lets go at once, or the pilot coaxes him on, he shakes his head,
+    // tries one more rung and lets go.
+    for (int variant = 0; variant < 2; variant++) {
+        s.Sequence(1 + variant,
+                   variant == 0 ? "the balloon, the ladder, the climb and the drop"
+                                : "the balloon, the ladder, the climb, the pilot coaxing, the drop",
+                   kLoads);
+        s.Page({Walk(17, 389, 213, true)}, 50);
+        s.Comment("A speck in the sky comes nearer and settles over him.");
+        struct Leg {
+            std::string name;
+            int x0, y0, x1, y1, pages;
+        };
+        const std::vector<Leg> in = {{"balloon far 0", 560, 70, 530, 96, 30},
+                                     {"balloon far 1", 530, 96, 480, 140, 30},
+                                     {"balloon far 2", 480, 140, 450, 164, 20},
+                                     {"balloon far 3", 450, 164, 430, 180, 16},
+                                     {"balloon", 430, 182, bx, by, 10}};
+        for (const Leg& leg : in)
+            for (int k = 0; k < leg.pages; k++)
+                s.Page({Walk(17, 389, 213, true),
+                        Prop(leg.name, Lerp(leg.x0, leg.x1, k, leg.pages),
+                             Lerp(leg.y0, leg.y1, k, leg.pages))},
+                       8);
+        s.Comment("He turns to look up; the pilot waves and hails him.");
+        s.Page({Walk(0, 380, 211, true), Prop("balloon", bx, by)}, 10);
+        s.Page({Walk(18, 394, 210, false), Prop("balloon", bx, by)}, 10);
+        s.Page({Walk(15, 394, 214, false), Prop("balloon", bx, by)}, 30);
+        for (int k = 0; k < 8; k++)
+            s.Page({Walk(15, 394, 214, false),
+                    Prop(k % 2 ? "balloon wave 1" : "balloon wave 2", bx, by)},
+                   14, k == 0 ? 15 : 0);
+        s.Comment("She lowers the rope ladder to him.");
+        s.Page({Walk(15, 394, 214, false), Prop("balloon lower", bx, by)}, 20);
+        for (int r : {3, 6, 9, 12})
+            s.Page({Prop("ladder " + std::to_string(r), lx, by - 2), Prop("balloon lower", bx, by),
+                    Walk(15, 394, 214, false)},
+                   20, r == 12 ? 12 : 0);
+        const Draw ladder = Prop("ladder 12", lx, by - 2);
+        const Draw balloon = Prop("balloon", bx, by);
+        s.Comment("He takes hold and climbs, rung by rung.");
+        s.Page({ladder, balloon, Man("reach up", gx, gy)}, 30);
+        int y = gy;
+        for (int k = 0; k < 8; k++) {
+            y -= 4;
+            s.Page({ladder, balloon, Man(k % 2 ? "climb 1" : "climb 0", gx, y)}, 22,
+                   k % 3 == 0 ? 12 : 0);
+        }
+        s.Comment("Halfway up he looks down, and his knees go.");
+        s.Page({ladder, balloon, Man("look down", gx, y)}, 50);
+        s.Page({ladder, balloon, Man("look down 2", gx, y)}, 40);
+        for (int k = 0; k < 12; k++)
+            s.Page({ladder, Prop(k < 6 ? "balloon" : "balloon lower", bx, by),
+                    Man("look down 2", gx + (k % 2 ? 1 : -1), y)},
+                   5);
+        if (variant == 1) {
+            s.Comment("She leans over and waves him on; he shakes his head, tries one more rung.");
+            for (int k = 0; k < 6; k++)
+                s.Page({ladder, Prop(k % 2 ? "balloon wave 1" : "balloon wave 2", bx, by),
+                        Man(k % 2 ? "look down" : "look down 2", gx, y)},
+                       12, k == 0 ? 15 : 0);
+            s.Page({ladder, balloon, Man("climb 0", gx, y - 4)}, 30, 12);
+            s.Page({ladder, balloon, Man("look down", gx, y - 4)}, 40);
+            y -= 4;
+        }
+        s.Comment("He lets go and drops into the sea behind the island.");
+        s.Page({ladder, balloon, Man("fall", gx, y)}, 14);
+        const int wy = 272;  // the water behind the sand
+        for (int k = 1; k <= 4; k++)
+            s.Page({ladder, balloon, Man("fall", gx, y + (wy - y) * k * k / 16)}, 5);
+        s.Page({ladder, balloon, Man("fall in", gx, wy), Prop("splash 0", gx, wy + 1)}, 8, 1);
+        s.Page({ladder, balloon, Man("fall under", gx, wy), Prop("splash 1", gx, wy + 1)}, 8);
+        s.Page({ladder, balloon, Prop("splash 2", gx, wy + 1)}, 8);
+        s.Page({ladder, balloon}, 30);
+        s.Comment("The pilot shrugs, pulls the ladder up and the balloon rises away.");
+        s.Page({ladder, Prop("balloon shrug", bx, by)}, 50);
+        for (int r : {9, 6, 3})
+            s.Page({Prop("ladder " + std::to_string(r), lx, by - 2), Prop("balloon lower", bx, by)},
+                   16);
+        s.Page({Prop("balloon wave 1", bx, by)}, 30);
+        const std::vector<Leg> out = {{"balloon far 3", 418, 188, 400, 168, 16},
+                                      {"balloon far 2", 400, 168, 380, 140, 20},
+                                      {"balloon far 1", 380, 140, 340, 96, 24},
+                                      {"balloon far 0", 340, 96, 320, 60, 24}};
+        for (const Leg& leg : out)
+            for (int k = 0; k < leg.pages; k++)
+                s.Page({Prop(leg.name, Lerp(leg.x0, leg.x1, k, leg.pages),
+                             Lerp(leg.y0, leg.y1, k, leg.pages))},
+                       8);
+        s.Page({}, 20);
+        s.End();
     }
-    s.Comment("Halfway up he looks down, and his knees go.");
-    s.Page({ladder, balloon, Man("look down", gx, y)}, 50);
-    s.Page({ladder, balloon, Man("look down 2", gx, y)}, 40);
-    for (int k = 0; k < 12; k++)
-        s.Page({ladder, Prop(k < 6 ? "balloon" : "balloon lower", bx, by),
-                Man("look down 2", gx + (k % 2 ? 1 : -1), y)},
-               5);
-    s.Comment("He lets go and drops into the sea behind the island.");
-    s.Page({ladder, balloon, Man("fall", gx, y)}, 14);
-    const int wy = 272;  // the water behind the sand
-    for (int k = 1; k <= 4; k++)
-        s.Page({ladder, balloon, Man("fall", gx, y + (wy - y) * k * k / 16)}, 5);
-    s.Page({ladder, balloon, Man("fall in", gx, wy), Prop("splash 0", gx, wy + 1)}, 8, 1);
-    s.Page({ladder, balloon, Man("fall under", gx, wy), Prop("splash 1", gx, wy + 1)}, 8);
-    s.Page({ladder, balloon, Prop("splash 2", gx, wy + 1)}, 8);
-    s.Page({ladder, balloon}, 30);
-    s.Comment("The pilot shrugs, pulls the ladder up and the balloon rises away.");
-    s.Page({ladder, Prop("balloon shrug", bx, by)}, 50);
-    for (int r : {9, 6, 3})
-        s.Page({Prop("ladder " + std::to_string(r), lx, by - 2), Prop("balloon lower", bx, by)},
-               16);
-    s.Page({Prop("balloon wave 1", bx, by)}, 30);
-    const std::vector<Leg> out = {{"balloon far 3", 418, 188, 400, 168, 16},
-                                  {"balloon far 2", 400, 168, 380, 140, 20},
-                                  {"balloon far 1", 380, 140, 340, 96, 24},
-                                  {"balloon far 0", 340, 96, 320, 60, 24}};
-    for (const Leg& leg : out)
-        for (int k = 0; k < leg.pages; k++)
-            s.Page({Prop(leg.name, Lerp(leg.x0, leg.x1, k, leg.pages),
-                         Lerp(leg.y0, leg.y1, k, leg.pages))},
-                   8);
-    s.Page({}, 20);
-    s.End();
     return s.text();
 }
 
