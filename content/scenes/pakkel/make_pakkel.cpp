@@ -126,7 +126,7 @@ struct Sprites {
     int bottleFly[4], splash[3], bottleBob[2];
     Vec3 throwHand;
     // The sail.
-    int stitch[2], sailUp[2], tuck;
+    int stitch[2], sailUp[2], sail[2], tuck;
     // The knots.
     int knot[3], tangled[2], hop, fallen[2], freeSit, ropeThrow, ropeLying, ropeFly[2];
     Vec3 ropeHand;
@@ -329,23 +329,33 @@ void DrawAnswer(Sheets& s) {
     }
 }
 
-// The sailcloth as a sail, held out at his right between his raised hand and his low one,
-// bellied toward the viewer as the wind fills it.
-void AddSail(Figure& f, const Joints& j, double fill) {
-    const Vec3 low = j.hand[0], high = j.hand[1];
-    const Vec3 u = puppet::Normalized(high - low);
-    const Vec3 w = {0, -1, 0};
-    Vec3 v = puppet::Normalized(puppet::Cross(u, w));
-    if (v.x > 0) v = v * -1;  // away from him, to the west
-    puppet::Part sail;
-    sail.kind = puppet::Part::Kind::kEllipsoid;
-    sail.centre = Mid(low, high) + v * 4.5 + w * (fill * 1.5);
-    sail.axes[0] = u;
-    sail.axes[1] = v;
-    sail.axes[2] = w;
-    sail.radii = {puppet::Length(high - low) / 2 + 1, 6.0, 0.8 + fill * 2.2};
-    sail.material = kCloth;
-    f.parts.push_back(sail);
+// The sailcloth held up as a sail at his right (the west): a triangle from his raised hand
+// down to his low hand along the luff, its foot running back to the west, its leech bellied out
+// as the wind fills it (`fill` 0 to 1). Drawn behind him; the ground point is his.
+film::IndexedPicture SailPicture(Offset high, Offset low, double fill, int* anchorX, int* feetRow) {
+    const double backX = std::min(high.dx, low.dx) - 26, backY = low.dy + 2;
+    const double left = backX - 4 - 8 * fill, top = high.dy - 3;
+    const int w = static_cast<int>(std::max(high.dx, low.dx) - left + 4), h = static_cast<int>(backY - top + 6);
+    content::Canvas canvas(w, h);
+    cairo_t* cr = canvas.cr();
+    auto X = [&](double dx) { return dx - left; };
+    auto Y = [&](double dy) { return dy - top; };
+    cairo_move_to(cr, X(high.dx), Y(high.dy));
+    cairo_curve_to(cr, X(high.dx - 14 - 10 * fill), Y(high.dy + 10), X(backX - 8 * fill), Y(backY - 14),
+                   X(backX), Y(backY));
+    cairo_curve_to(cr, X(backX + 8), Y(backY + 2 + 2 * fill), X(low.dx - 8), Y(low.dy + 2 + 2 * fill), X(low.dx),
+                   Y(low.dy));
+    cairo_close_path(cr);
+    canvas.Fill(content::kWhite);
+    // A seam across it, and the shadow in its belly.
+    cairo_move_to(cr, X((high.dx + low.dx) / 2), Y((high.dy + low.dy) / 2));
+    cairo_line_to(cr, X(backX + 6 - 4 * fill), Y(backY - 8));
+    cairo_set_line_width(cr, 1.0);
+    canvas.SetColor(content::kSilver);
+    cairo_stroke(cr);
+    *anchorX = static_cast<int>(std::lround(-left));
+    *feetRow = static_cast<int>(std::lround(-top));
+    return content::SnapToPalette(canvas, 128);
 }
 
 void DrawSail(Sheets& s) {
@@ -372,9 +382,10 @@ void DrawSail(Sheets& s) {
         p.headNod = -0.2;
         p.headTurn = 0.5;
         p.mouthOpen = i == 1;
-        Figure f = Man(p, &j);
-        AddSail(f, j, i);
-        k.sailUp[i] = s.man.AddFigure(f);
+        k.sailUp[i] = s.man.AddFigure(Man(p, &j));
+        int anchorX = 0, feetRow = 0;
+        film::IndexedPicture sail = SailPicture(Project(j.hand[1]), Project(j.hand[0]), i, &anchorX, &feetRow);
+        k.sail[i] = s.prop.AddPicture(sail, anchorX, feetRow);
     }
     {
         // The cloth folded small under his left arm.
@@ -757,6 +768,7 @@ void WriteSail(const Sheets& s, Ttm& ttm) {
     film.Page(8, [&] { ttm.Draw(1, k.sitDown, x, y); });
     for (int i = 0; i < 8; i++)
         film.Page(i == 7 ? 40 : 16, [&] {
+            ttm.Draw(2, k.sail[i >= 2 ? 1 : 0], x, y);
             ttm.Draw(1, k.sailUp[i >= 2 ? 1 : 0], x, y);
             if (i == 3) ttm.Sound(16);
         });
