@@ -679,6 +679,12 @@ std::vector<IndexedPicture> Props() {
     far(0.2, 32, 32);
     far(1.4, 56, 48);
     far(0.9, 40, 32);
+    // 40: the emptied bottle lying on the sand where he set it down, then 41 to 43 fading with
+    // him.
+    push(16, 10, [](content::Canvas& c) {
+        Bottle(1.57, false)(c);
+    });
+    for (int i = 1; i <= 3; i++) out.push_back(Dissolved(out[40], i * 0.25));
     return out;
 }
 
