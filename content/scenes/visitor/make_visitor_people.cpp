@@ -137,6 +137,15 @@ Sprite DrawMan(const ManPose& pose) {
     return Cropped(box, kAnchor, kFeet);
 }
 
+// A wave that reads from the side: his arms are short for his head, so a hand held straight up
+// hides behind his hat, and a bent one covers his face; a straight arm swung between forward and
+// forward-up stands out ahead of him.
+void Wave(islander::BodyPose& b, int side, int phase) {
+    b.armSwing[side] = phase ? 2.25 : 1.8;
+    b.armSpread[side] = 0.2;
+    b.elbowBend[side] = 0.1;
+}
+
 islander::BodyPose Facing(double facing) {
     islander::BodyPose b;
     b.facing = facing;
@@ -464,12 +473,9 @@ Sheet People() {
         ManPose p;
         p.body = Facing(kToCanoe);
         add("stand", p);
-        p.body.armSwing[1] = 2.7;
-        p.body.armSpread[1] = 0.5;
-        p.body.elbowBend[1] = 0.3;
+        Wave(p.body, 1, 0);
         add("wave 1", p);
-        p.body.armSpread[1] = 0.05;
-        p.body.elbowBend[1] = 0.6;
+        Wave(p.body, 1, 1);
         add("wave 2", p);
     }
     {
@@ -581,20 +587,17 @@ Sheet People() {
         add("stand, turning", p);
         p.body = Facing(kAfterCanoe);
         add("stand after", p);
-        p.body.armSwing[1] = 2.7;
-        p.body.armSpread[1] = 0.5;
-        p.body.elbowBend[1] = 0.3;
+        // Turned west-south-west his left arm is the one on our side.
+        Wave(p.body, 0, 0);
         add("wave after 1", p);
-        p.body.armSpread[1] = 0.05;
-        p.body.elbowBend[1] = 0.6;
+        Wave(p.body, 0, 1);
         add("wave after 2", p);
     }
     for (int k = 0; k < 4; k++) {
         // Wading out after the canoe, waving, deeper at every stage.
         ManPose p;
         p.body = Facing(kAfterCanoe);
-        p.body.armSwing[1] = k % 2 ? 2.6 : 2.9;
-        p.body.armSpread[1] = k % 2 ? 0.1 : 0.5;
+        Wave(p.body, 0, k % 2);
         p.body.footAlong[k % 2] = 3;
         p.sink = 6 + k * 6;
         add("wade " + std::to_string(k), p);
@@ -690,8 +693,8 @@ Sheet Props() {
         Rider r = Arm(Arm(row, 0, 1.0, 0.1, 0.9), 1, 0.8, 0.3, 0.4);
         r.paddle = true;
         s.Add("canoe rest", DrawCanoe(r, 1.0));
-        s.Add("canoe wave 1", DrawCanoe(Arm(row, 1, 2.8, 0.6, 0.3), 1.0));
-        s.Add("canoe wave 2", DrawCanoe(Arm(row, 1, 2.7, 0.1, 0.7), 1.0));
+        s.Add("canoe wave 1", DrawCanoe(Arm(row, 1, 1.8, 0.2, 0.1), 1.0));
+        s.Add("canoe wave 2", DrawCanoe(Arm(row, 1, 2.25, 0.2, 0.1), 1.0));
         Rider b = row;
         b.lean = 0.6;
         b.headNod = 0.5;
