@@ -867,9 +867,9 @@ std::vector<CanoeStep> CanoeWay(bool leaving) {
     // In from far out behind the island's right end, round it to the front shore; out westward
     // along the front shore and away past the island's left end, where the sea is open.
     const std::vector<Leg> in = {
-        {"canoe far 0 ", 606, 222, 605, 230, 12}, {"canoe far 1 ", 605, 230, 604, 246, 14},
-        {"canoe far 2 ", 604, 246, 602, 268, 16}, {"canoe far 3 ", 602, 268, 600, 332, 22},
-        {"canoe ", 584, 342, 530, 354, 30}};
+        {"canoe far 0 ", 618, 222, 617, 230, 12}, {"canoe far 1 ", 617, 230, 616, 246, 14},
+        {"canoe far 2 ", 616, 246, 612, 268, 16}, {"canoe far 3 ", 610, 270, 606, 332, 22},
+        {"canoe ", 590, 342, 530, 354, 30}};
     const std::vector<Leg> out = {
         {"canoe ", 530, 354, 300, 352, 56},       {"canoe far 3 ", 292, 344, 270, 300, 22},
         {"canoe far 2 ", 268, 296, 256, 264, 16}, {"canoe far 1 ", 254, 262, 248, 240, 14},
