@@ -509,12 +509,17 @@ std::vector<Frame> SailFrames() {
     add("steering by the compass", c, {InHand(0, 12, 12, Compass(0.0), 0, -2)});  // 0
     c.headNod = -0.1;
     add("looking ahead, compass in hand", c, {InHand(0, 12, 12, Compass(0.15), 0, -2)});  // 1
+    // Turned to the island, his left arm is the one toward us: it waves, and the compass goes to
+    // his right hand, held low in front of him.
+    // Seen from the side an arm raised straight up hides in front of his head: it waves up and
+    // out ahead of his face instead.
     BodyPose w = Facing(kWest);
-    Arm(w, 0, 1.0, 0.1, 0.8);
-    Arm(w, 1, 2.8, 0.6, 0.3);
-    add("waving back to the island: hand up", w, {InHand(0, 12, 12, Compass(0.0), 0, -2)});  // 2
-    Arm(w, 1, 2.3, 0.9, 0.6);
-    add("waving back to the island: hand out", w, {InHand(0, 12, 12, Compass(0.0), 0, -2)});  // 3
+    Arm(w, 1, 0.6, 0.1, 0.8);
+    Arm(w, 0, 2.35, 0.05, 0.15);
+    w.mouthOpen = true;
+    add("waving back to the island: hand up", w, {InHand(1, 12, 12, Compass(0.0), 0, 0)});  // 2
+    Arm(w, 0, 1.95, 0.05, 0.6);
+    add("waving back to the island: hand out", w, {InHand(1, 12, 12, Compass(0.0), 0, -2)});  // 3
     return list;
 }
 
