@@ -7,8 +7,8 @@
 //                                             the rope ladder, coconuts and a splash)
 //   make_visitor_people --scripts FOLDER      writes VISCANOE.TTM.txt and VISBALLN.TTM.txt
 //
-// The visitors ride in their craft the whole time, so they are drawn from the waist up: a seated
-// body on the islander's proportions, built of the puppet's parts and lit by its camera.
+// The visitors stay in their craft the whole time: people on the islander's skeleton, dressed by
+// the puppet's Look and lit by its camera, the hull or the basket hiding them below the waist.
 #include <cairo.h>
 
 #include <algorithm>
@@ -97,7 +97,6 @@ struct ManPose {
     islander::BodyPose body;
     int coconuts = 0;      // held in his hands
     double fish = 0;       // the fish in his right hand, its size (1 whole, less as he eats)
-    bool paddle = false;   // the fisherman's paddle, held across him
     double sink = 0;       // how deep he stands in the water (cut at the surface)
     double tipForward = 0;
 };
@@ -116,11 +115,6 @@ Sprite DrawMan(const ManPose& pose) {
         figure.parts.push_back(fish);
         figure.parts.push_back(Ball(fish.centre + up * (-5.0 * pose.fish), 1.8 * pose.fish + 0.4,
                                     kFish, 85));
-    }
-    if (pose.paddle) {
-        // An imagined paddle: he only copies the stroke with his hands, so a short driftwood stick.
-        const Vec3 a = joints.hand[0] + up * 4, b = joints.hand[1] - up * 10;
-        figure.parts.push_back(Limb(a, b, 0.9, kWood, 86));
     }
     if (pose.tipForward != 0 || pose.sink != 0) {
         figure.placement.pivot = {0, 0, 0};
@@ -565,7 +559,7 @@ Sheet People() {
         add("sit, full", full);
     }
     {
-        // Copying the paddle stroke with a stick of driftwood in the air: reach, then pull.
+        // Copying the paddle stroke with empty hands: reach, then pull.
         ManPose p;
         p.body = Facing(kToCanoe);
         p.body.armSwing[0] = 2.2;
