@@ -662,10 +662,9 @@ std::vector<IndexedPicture> Props() {
     for (int i = 1; i <= 3; i++) out.push_back(Dissolved(out[18], i * 0.25));
     // 32 to 34: the carved mark fading with him.
     for (int i = 1; i <= 3; i++) out.push_back(Dissolved(out[22], i * 0.25));
-    // 35 to 37, then 38 and 39: the raft far out, smaller and smaller as it sails off toward
-    // the horizon, drawn as the island's raft is (yellow logs, a square sail with its red patch)
-    // so that it reads as the same raft: him at the stern; the two larger ones come first in the
-    // scene, between the island's raft and these.
+    // 35 to 37: the raft far out, smaller and smaller as it sails off toward the horizon, drawn
+    // as the island's raft is (yellow logs, a square sail with its red patch) so that it reads
+    // as the same raft, him at the stern; the scene shrinks the island's raft down to them.
     auto far = [&](double k, int w, int h) {
         push(w, h, [k](content::Canvas& c) {
             const double cx = c.width() / 2.0, base = c.height() - 2.0;
@@ -682,14 +681,12 @@ std::vector<IndexedPicture> Props() {
     far(0.55, 32, 32);
     far(0.35, 32, 32);
     far(0.2, 32, 32);
-    far(1.4, 56, 48);
-    far(0.9, 40, 32);
-    // 40: the emptied bottle lying on the sand where he set it down, then 41 to 43 fading with
+    // 38: the emptied bottle lying on the sand where he set it down, then 39 to 41 fading with
     // him.
     push(16, 10, [](content::Canvas& c) {
         Bottle(1.57, false)(c);
     });
-    for (int i = 1; i <= 3; i++) out.push_back(Dissolved(out[40], i * 0.25));
+    for (int i = 1; i <= 3; i++) out.push_back(Dissolved(out[38], i * 0.25));
     return out;
 }
 
