@@ -21,6 +21,7 @@ namespace {
 using film::Ball;
 using film::Rod;
 using film::Sheet;
+using film::Splash;
 using film::Ttm;
 using islander::BodyPose;
 using islander::Joints;
@@ -84,33 +85,6 @@ void AddBottle(Figure& f, Vec3 base, Vec3 axis, bool corked) {
     f.parts.push_back(Rod(base + a * 1.6, base + a * 5.5, 1.9, kGlass));
     f.parts.push_back(Rod(base + a * 6.5, base + a * 8.6, 0.8, kGlass));
     if (corked) f.parts.push_back(Rod(base + a * 8.6, base + a * 9.8, 0.85, kCork));
-}
-
-// A splash on the water: 0 drops thrown up, 1 a ring with a few drops, 2 a fading ring.
-film::IndexedPicture Splash(int stage, int size) {
-    const int w = 8 * size + 8, h = 6 * size + 6;
-    content::Canvas canvas(w, h);
-    cairo_t* cr = canvas.cr();
-    const double cx = w / 2.0, base = h - 2.0;
-    const double spread = size * (1.5 + stage);
-    cairo_save(cr);
-    cairo_translate(cr, cx, base);
-    cairo_scale(cr, 1.0, 0.35);
-    cairo_arc(cr, 0, 0, spread, 0, 2 * kPi);
-    cairo_restore(cr);
-    cairo_set_line_width(cr, 1.5);
-    canvas.SetColor(content::kWhite);
-    cairo_stroke(cr);
-    if (stage < 2) {
-        const double rise = size * (stage == 0 ? 4.0 : 2.5);
-        for (int i = -2; i <= 2; i++) {
-            const double x = cx + i * size * 0.9 * (1 + stage * 0.6);
-            const double y = base - rise * (1.0 - 0.18 * i * i);
-            cairo_arc(cr, x, y, std::max(1.0, size * 0.45), 0, 2 * kPi);
-            canvas.Fill(i % 2 ? content::kAqua : content::kWhite);
-        }
-    }
-    return content::SnapToPalette(canvas, 128);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -318,7 +292,7 @@ void DrawAnswer(Sheets& s) {
                   {std::cos(i * kPi / 4), 0.3 * std::sin(i * kPi / 4), std::sin(i * kPi / 4)}, true);
         k.bottleFly[i] = s.prop.AddFigure(f);
     }
-    for (int i = 0; i < 3; i++) k.splash[i] = s.prop.AddPicture(Splash(i, 2), 10, 16);
+    for (int i = 0; i < 3; i++) k.splash[i] = s.prop.AddPicture(Splash(i, 2, film::SplashKind::kLow), 10, 16);
     for (int i = 0; i < 2; i++) {
         // Bobbing on the swell, neck up, sunk to its shoulders.
         Figure f;

@@ -16,6 +16,7 @@ namespace {
 using film::Ball;
 using film::Rod;
 using film::Sheet;
+using film::Splash;
 using film::Ttm;
 using islander::BodyPose;
 using puppet::Figure;
@@ -74,37 +75,6 @@ Figure Barrel(double turn, double sink) {
         figure.cutHeight = 0;
     }
     return figure;
-}
-
-// A little splash on the water, stage 0 (a ring and drops thrown up) to 2 (spreading rings).
-film::IndexedPicture Splash(int stage, int size) {
-    const int w = 8 * size + 8, h = 6 * size + 6;
-    content::Canvas canvas(w, h);
-    cairo_t* cr = canvas.cr();
-    const double cx = w / 2.0, base = h - 2.0;
-    const double spread = size * (1.5 + stage);
-    cairo_save(cr);
-    cairo_translate(cr, cx, base);
-    cairo_scale(cr, 1.0, 0.35);
-    cairo_arc(cr, 0, 0, spread, 0, 2 * kPi);
-    cairo_restore(cr);
-    cairo_set_line_width(cr, 1.5);
-    canvas.SetColor(content::kWhite);
-    cairo_stroke(cr);
-    if (stage < 2) {
-        const double rise = size * (stage == 0 ? 4.5 : 3.0);
-        for (int i = -2; i <= 2; i++) {
-            const double x = cx + i * size * 0.9 * (1 + stage * 0.6);
-            const double y = base - rise * (1.0 - 0.18 * i * i) - (stage ? 0 : 1);
-            cairo_arc(cr, x, y, std::max(1.0, size * 0.45), 0, 2 * kPi);
-            canvas.Fill(i % 2 ? content::kAqua : content::kWhite);
-        }
-        cairo_move_to(cr, cx - size, base);
-        cairo_line_to(cr, cx, base - rise * 0.8);
-        cairo_line_to(cr, cx + size, base);
-        canvas.Fill(content::kWhite);
-    }
-    return content::SnapToPalette(canvas, 128);
 }
 
 // ---------------------------------------------------------------------------------------------

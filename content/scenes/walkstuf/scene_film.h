@@ -95,6 +95,11 @@ class Ttm {
     std::string problems_;
 };
 
+// A splash on the water, stage 0 (drops thrown up) to 2 (a spreading ring); size 2 to 6.
+// High: the drops leap higher round a white column; low: a lighter one without the column.
+enum class SplashKind { kHigh, kLow };
+IndexedPicture Splash(int stage, int size, SplashKind kind = SplashKind::kHigh);
+
 // Writes a text file; false with a message.
 bool WriteText(const std::string& path, const std::string& text);
 
