@@ -66,6 +66,13 @@ struct BodyPose {
     bool eyesClosed = false;
     bool mouthOpen = false;
     bool hat = true;
+
+    // One arm at once: swing, spread out to the side, elbow bend (side 0 left, 1 right).
+    void SetArm(int side, double swing, double spread, double bend) {
+        armSwing[side] = swing;
+        armSpread[side] = spread;
+        elbowBend[side] = bend;
+    }
 };
 
 // Where the pose put his joints, in world coordinates before any placement of the figure: for

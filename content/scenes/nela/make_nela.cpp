@@ -60,13 +60,6 @@ BodyPose Facing(double facing) {
     return pose;
 }
 
-// His arm: swing (0 down, pi/2 forward, pi up), spread out to the side, elbow bend.
-void Arm(BodyPose& pose, int side, double swing, double spread, double bend) {
-    pose.armSwing[side] = swing;
-    pose.armSpread[side] = spread;
-    pose.elbowBend[side] = bend;
-}
-
 // A prop drawn with Cairo, centred on the point given.
 using Drawing = std::function<void(content::Canvas&)>;
 struct Held {
@@ -288,29 +281,29 @@ std::vector<Frame> BottleFrames() {
         list.push_back({name, kEastAt5, p, std::move(held), 0});
     };
     BodyPose p = Facing(kEast);
-    Arm(p, 1, 2.0, 0.65, 1.5);
+    p.SetArm(1, 2.0, 0.65, 1.5);
     p.headNod = -0.1;
     add("shading his eyes, looking east", p);  // 0
     BodyPose r = Facing(kEast);
     r.lean = 0.6;
     r.hipHeight = 21.5;
     r.headNod = 0.2;
-    Arm(r, 0, 0.9, 0.1, 0.1);
-    Arm(r, 1, 0.9, 0.1, 0.1);
+    r.SetArm(0, 0.9, 0.1, 0.1);
+    r.SetArm(1, 0.9, 0.1, 0.1);
     add("bent over the water, reaching", r);  // 1
     add("bent over, the bottle in his hand", r, {InHand(1, 10, 12, Bottle(1.3, true))});  // 2
     BodyPose m = Facing(kSouthEast);
     m.headNod = -0.15;
-    Arm(m, 1, 1.7, 0.05, 1.9);
-    Arm(m, 0, 1.2, 0.2, 1.2);
+    m.SetArm(1, 1.7, 0.05, 1.9);
+    m.SetArm(0, 1.2, 0.2, 1.2);
     add("the cork between his teeth", m, {InHand(1, 12, 12, Bottle(1.57, true), -2, 0)});  // 3
     m.headNod = -0.35;
     m.mouthOpen = true;
-    Arm(m, 1, 1.3, 0.3, 0.9);
+    m.SetArm(1, 1.3, 0.3, 0.9);
     add("cork pulled, the bottle held out", m, {InHand(1, 12, 12, Bottle(1.2, false), 2, 0)});  // 4
     BodyPose d = Facing(kSouth);
-    Arm(d, 0, 1.15, 0.15, 0.5);
-    Arm(d, 1, 1.15, 0.15, 0.5);
+    d.SetArm(0, 1.15, 0.15, 0.5);
+    d.SetArm(1, 1.15, 0.15, 0.5);
     d.headNod = 0.3;
     add("looking at the drawing", d, {InHand(2, 18, 14, Drawing1(false), 0, -3)});  // 5
     BodyPose s = d;
@@ -318,13 +311,13 @@ std::vector<Frame> BottleFrames() {
     s.headNod = 0.15;
     add("the drawing turned on its side", s, {InHand(2, 18, 18, Drawing1(true), 0, -3)});  // 6
     BodyPose u = Facing(kNorthEast);
-    Arm(u, 0, 2.7, 0.2, 0.2);
-    Arm(u, 1, 2.7, 0.2, 0.2);
+    u.SetArm(0, 2.7, 0.2, 0.2);
+    u.SetArm(1, 2.7, 0.2, 0.2);
     u.headNod = -0.4;
     add("holding it up to the sea", u, {InHand(2, 18, 14, DrawingBack(), 0, -3)});  // 7
     BodyPose h = Facing(kSouth);
-    Arm(h, 0, 0.8, -0.25, 1.9);
-    Arm(h, 1, 0.8, -0.25, 1.9);
+    h.SetArm(0, 0.8, -0.25, 1.9);
+    h.SetArm(1, 0.8, -0.25, 1.9);
     h.eyesClosed = true;
     h.headNod = 0.1;
     h.headTurn = 0.3;
@@ -351,41 +344,41 @@ std::vector<Frame> FireFrames() {
     b.lean = 0.55;
     b.hipHeight = 19.0;
     b.headNod = 0.3;
-    Arm(b, 0, 0.7, 0.2, 0.2);
-    Arm(b, 1, 0.7, 0.2, 0.2);
+    b.SetArm(0, 0.7, 0.2, 0.2);
+    b.SetArm(1, 0.7, 0.2, 0.2);
     add("crouched, laying wood", b);  // 0
-    Arm(b, 0, 1.1, 0.3, 0.6);
-    Arm(b, 1, 0.5, 0.1, 0.2);
+    b.SetArm(0, 1.1, 0.3, 0.6);
+    b.SetArm(1, 0.5, 0.1, 0.2);
     b.mouthOpen = true;
     add("crouched, blowing on the flame", b);  // 1
     BodyPose f = Facing(kSouthWest);
-    Arm(f, 0, 1.6, 0.6, 0.2);
-    Arm(f, 1, 1.6, 0.6, 0.2);
+    f.SetArm(0, 1.6, 0.6, 0.2);
+    f.SetArm(1, 1.6, 0.6, 0.2);
     f.lean = 0.15;
     add("fanning: arms up", f);  // 2
-    Arm(f, 0, 0.5, 0.8, 0.2);
-    Arm(f, 1, 0.5, 0.8, 0.2);
+    f.SetArm(0, 0.5, 0.8, 0.2);
+    f.SetArm(1, 0.5, 0.8, 0.2);
     add("fanning: arms down", f);  // 3
     BodyPose l = Facing(2.6);
-    Arm(l, 1, 2.0, 0.65, 1.5);
+    l.SetArm(1, 2.0, 0.65, 1.5);
     l.headNod = -0.15;
     add("shading his eyes toward the horizon", l);  // 4
     BodyPose j = Facing(kSouth);
-    Arm(j, 0, 2.95, 0.45, 0.1);
-    Arm(j, 1, 2.95, 0.45, 0.1);
+    j.SetArm(0, 2.95, 0.45, 0.1);
+    j.SetArm(1, 2.95, 0.45, 0.1);
     j.mouthOpen = true;
     j.footLift[0] = j.footLift[1] = 2.5;
     add("jumping, arms high", j);  // 5
     BodyPose d = Facing(kSouthWest);
-    Arm(d, 0, 2.5, 1.0, 0.4);
-    Arm(d, 1, 0.6, 0.9, 0.8);
+    d.SetArm(0, 2.5, 1.0, 0.4);
+    d.SetArm(1, 0.6, 0.9, 0.8);
     d.footLift[1] = 4.0;
     d.footAlong[1] = 2.0;
     d.mouthOpen = true;
     add("dancing: right knee up", d);  // 6
     BodyPose e = Facing(kSouthEast);
-    Arm(e, 1, 2.5, 1.0, 0.4);
-    Arm(e, 0, 0.6, 0.9, 0.8);
+    e.SetArm(1, 2.5, 1.0, 0.4);
+    e.SetArm(0, 0.6, 0.9, 0.8);
     e.footLift[0] = 4.0;
     e.footAlong[0] = 2.0;
     e.mouthOpen = true;
@@ -409,22 +402,22 @@ std::vector<Frame> BoatFrames() {
     t.headNod = -0.1;
     add("turned to the sea, watching", t);  // 0
     BodyPose w = Facing(2.8);
-    Arm(w, 1, 2.0, 0.65, 1.5);
+    w.SetArm(1, 2.0, 0.65, 1.5);
     add("shading his eyes at the light", w);  // 1
     BodyPose r = Facing(2.6);
     r.lean = 0.6;
     r.hipHeight = 21.0;
     r.headNod = 0.2;
-    Arm(r, 0, 0.9, 0.1, 0.1);
-    Arm(r, 1, 0.9, 0.1, 0.1);
+    r.SetArm(0, 0.9, 0.1, 0.1);
+    r.SetArm(1, 0.9, 0.1, 0.1);
     add("bent to the boat, reaching", r);  // 2
     BodyPose c = Facing(kSouth);
-    Arm(c, 0, 1.0, 0.1, 1.0);
-    Arm(c, 1, 1.0, 0.1, 1.0);
+    c.SetArm(0, 1.0, 0.1, 1.0);
+    c.SetArm(1, 1.0, 0.1, 1.0);
     c.headNod = 0.45;
     add("the compass in both hands", c, {InHand(2, 12, 12, Compass(0.9), 0, -2)});  // 3
     BodyPose u = Facing(kSouthWest);
-    Arm(u, 1, 2.75, 0.3, 0.2);
+    u.SetArm(1, 2.75, 0.3, 0.2);
     u.headNod = -0.35;
     add("the compass held up to the moon, needle swinging", u,
         {InHand(1, 12, 12, Compass(0.3), 0, -4)});  // 4
@@ -459,12 +452,12 @@ std::vector<Frame> ByeFrames() {
     b.lean = 0.6;
     b.hipHeight = 21.0;
     b.headNod = 0.3;
-    Arm(b, 0, 0.8, 0.2, 0.2);
-    Arm(b, 1, 0.8, 0.2, 0.2);
+    b.SetArm(0, 0.8, 0.2, 0.2);
+    b.SetArm(1, 0.8, 0.2, 0.2);
     add("bent, gathering the coconuts", b);  // 1
     // The sack slung over his left shoulder, held by the left hand at it.
     auto slung = [](BodyPose p) {
-        Arm(p, 0, 2.3, 0.35, 2.2);
+        p.SetArm(0, 2.3, 0.35, 2.2);
         return p;
     };
     BodyPose s = slung(Facing(kEast));
@@ -474,12 +467,12 @@ std::vector<Frame> ByeFrames() {
         add("walking east with the sack", w, {sack});
     }
     BodyPose k = slung(Facing(kEast));
-    Arm(k, 1, 1.55, 0.1, 0.3);
+    k.SetArm(1, 1.55, 0.1, 0.3);
     add("carving: knife on the trunk", k, {sack, InHand(1, 8, 8, Knife(), 2, 0)});  // 7
-    Arm(k, 1, 1.35, 0.15, 1.0);
+    k.SetArm(1, 1.35, 0.15, 1.0);
     add("carving: knife drawn back", k, {sack, InHand(1, 8, 8, Knife(), 2, 0)});  // 8
     BodyPose p = slung(Facing(kEast));
-    Arm(p, 1, 1.6, 0.05, 0.05);
+    p.SetArm(1, 1.6, 0.05, 0.05);
     p.headNod = 0.15;
     add("patting the trunk", p, {sack});  // 9
     BodyPose g = slung(Facing(kSouth));
@@ -504,7 +497,7 @@ std::vector<Frame> SailFrames() {
         list.push_back({name, kEastAt5, p, std::move(held), 0});
     };
     BodyPose c = Facing(kEast);
-    Arm(c, 0, 1.2, 0.1, 0.8);
+    c.SetArm(0, 1.2, 0.1, 0.8);
     c.headNod = 0.2;
     add("steering by the compass", c, {InHand(0, 12, 12, Compass(0.0), 0, -2)});  // 0
     c.headNod = -0.1;
@@ -514,11 +507,11 @@ std::vector<Frame> SailFrames() {
     // Seen from the side an arm raised straight up hides in front of his head: it waves up and
     // out ahead of his face instead.
     BodyPose w = Facing(kWest);
-    Arm(w, 1, 0.6, 0.1, 0.8);
-    Arm(w, 0, 2.35, 0.05, 0.15);
+    w.SetArm(1, 0.6, 0.1, 0.8);
+    w.SetArm(0, 2.35, 0.05, 0.15);
     w.mouthOpen = true;
     add("waving back to the island: hand up", w, {InHand(1, 12, 12, Compass(0.0), 0, 0)});  // 2
-    Arm(w, 0, 1.95, 0.05, 0.6);
+    w.SetArm(0, 1.95, 0.05, 0.6);
     add("waving back to the island: hand out", w, {InHand(1, 12, 12, Compass(0.0), 0, -2)});  // 3
     return list;
 }

@@ -37,12 +37,6 @@ Figure Man(const BodyPose& pose, Joints* joints = nullptr) {
     return islander::BuildIslanderFigure(pose, joints);
 }
 
-void Arm(BodyPose& p, int side, double swing, double spread, double bend) {
-    p.armSwing[side] = swing;
-    p.armSpread[side] = spread;
-    p.elbowBend[side] = bend;
-}
-
 BodyPose Facing(double heading) {
     BodyPose p;
     p.facing = heading;
@@ -204,8 +198,8 @@ void DrawAnswer(Sheets& s) {
         p.lean = 0.35;
         p.footAlong[0] = 8;
         p.footAlong[1] = 9;
-        Arm(p, 0, 0.7, 0.3, 0.3);
-        Arm(p, 1, 0.7, 0.3, 0.3);
+        p.SetArm(0, 0.7, 0.3, 0.3);
+        p.SetArm(1, 0.7, 0.3, 0.3);
         k.sitDown = s.man.AddFigure(Man(p));
     }
     for (int i = 0; i < 2; i++) {
@@ -217,8 +211,8 @@ void DrawAnswer(Sheets& s) {
         p.footSide[1] = 6;
         p.lean = 0.55;
         p.headNod = 0.45;
-        Arm(p, 1, 0.95, 0.05 + 0.2 * i, 0.35);
-        Arm(p, 0, 0.5, 0.35, 0.9);
+        p.SetArm(1, 0.95, 0.05 + 0.2 * i, 0.35);
+        p.SetArm(0, 0.5, 0.35, 0.9);
         Figure f = Man(p, &j);
         const Vec3 tip = j.hand[1] + Vec3{0.8 * (i ? 1 : -1), -2.2, -3.0};
         f.parts.push_back(Rod(j.hand[1] + Vec3{0, 0.6, 1.2}, tip, 0.55, kCharcoal));
@@ -229,8 +223,8 @@ void DrawAnswer(Sheets& s) {
     {
         // Standing, the drawing held up in both hands in front of his chest.
         BodyPose p = Facing(0);
-        Arm(p, 0, 1.35, 0.35, 0.6);
-        Arm(p, 1, 1.35, 0.35, 0.6);
+        p.SetArm(0, 1.35, 0.35, 0.6);
+        p.SetArm(1, 1.35, 0.35, 0.6);
         p.mouthOpen = true;
         Figure f = Man(p, &j);
         AddHeldCloth(f, j);
@@ -240,14 +234,14 @@ void DrawAnswer(Sheets& s) {
         // The bottle in his left hand, the rolled scrap going into its neck with his right.
         BodyPose p = Facing(0);
         p.headNod = 0.35;
-        Arm(p, 0, 0.9, 0.1, 1.0);
-        Arm(p, 1, 1.0, 0.05, 1.35);
+        p.SetArm(0, 0.9, 0.1, 1.0);
+        p.SetArm(1, 1.0, 0.05, 1.35);
         Figure f = Man(p, &j);
         AddBottle(f, j.hand[0] + Vec3{0, 0, -4}, {0.15, 0, 1}, false);
         f.parts.push_back(Rod(j.hand[1] + Vec3{0, 0, -1}, j.hand[1] + Vec3{-1.5, 0, 3.5}, 1.1, kCloth));
         k.rolling = s.man.AddFigure(f);
         // The cork pressed home with the heel of his right hand.
-        Arm(p, 1, 1.1, 0.0, 1.2);
+        p.SetArm(1, 1.1, 0.0, 1.2);
         Figure g = Man(p, &j);
         AddBottle(g, j.hand[0] + Vec3{0, 0, -4}, {0.15, 0, 1}, true);
         k.corking = s.man.AddFigure(g);
@@ -258,8 +252,8 @@ void DrawAnswer(Sheets& s) {
         p.lean = -0.15;
         p.footAlong[0] = 3;
         p.footAlong[1] = -4;
-        Arm(p, 1, -0.5, 0.4, 1.6);
-        Arm(p, 0, 0.9, 0.3, 0.3);
+        p.SetArm(1, -0.5, 0.4, 1.6);
+        p.SetArm(0, 0.9, 0.3, 0.3);
         Figure f = Man(p, &j);
         AddBottle(f, j.hand[1], {0, 0.6, 1}, true);
         k.windUp = s.man.AddFigure(f);
@@ -269,18 +263,18 @@ void DrawAnswer(Sheets& s) {
         q.footAlong[0] = 4;
         q.footAlong[1] = -3;
         q.footLift[1] = 2;
-        Arm(q, 1, 2.6, 0.15, 0.1);
-        Arm(q, 0, 0.1, 0.3, 0.2);
+        q.SetArm(1, 2.6, 0.15, 0.1);
+        q.SetArm(0, 0.1, 0.3, 0.2);
         k.throwIt = s.man.AddFigure(Man(q, &j));
         k.throwHand = j.hand[1];
-        Arm(q, 1, 1.6, 0.15, 0.1);
+        q.SetArm(1, 1.6, 0.15, 0.1);
         q.footLift[1] = 0;
         k.afterThrow = s.man.AddFigure(Man(q));
     }
     for (int i = 0; i < 2; i++) {
         // ... and watched as it goes, his hand shading his eyes.
         BodyPose p = Facing(4);
-        Arm(p, 1, 2.0, 0.65, 1.5);
+        p.SetArm(1, 2.0, 0.65, 1.5);
         p.headNod = -0.1;
         p.headTurn = i ? 0.25 : -0.15;
         k.shade[i] = s.man.AddFigure(Man(p));
@@ -340,8 +334,8 @@ void DrawSail(Sheets& s) {
         BodyPose p = Sitting(0);
         p.lean = 0.3;
         p.headNod = 0.4;
-        Arm(p, 0, 0.9, 0.1, 0.5);
-        Arm(p, 1, i ? 1.5 : 0.9, 0.25, i ? 1.3 : 0.6);
+        p.SetArm(0, 0.9, 0.1, 0.5);
+        p.SetArm(1, i ? 1.5 : 0.9, 0.25, i ? 1.3 : 0.6);
         Figure f = Man(p, &j);
         f.parts.push_back(Ball({0, -10, 10.5}, {11, 7.5, 1.8}, kCloth));
         f.parts.push_back(Rod(j.hand[1], j.hand[1] + Vec3{0.4, 0, 2.2}, 0.35, kBone));
@@ -351,8 +345,8 @@ void DrawSail(Sheets& s) {
     for (int i = 0; i < 2; i++) {
         // Standing, the cloth held up high at two corners: a sail, filling in the wind.
         BodyPose p = Facing(0);
-        Arm(p, 1, 2.7, 0.75, 0.1);
-        Arm(p, 0, 0.9, -0.45, 0.2);
+        p.SetArm(1, 2.7, 0.75, 0.1);
+        p.SetArm(0, 0.9, -0.45, 0.2);
         p.headNod = -0.2;
         p.headTurn = 0.5;
         p.mouthOpen = i == 1;
@@ -364,7 +358,7 @@ void DrawSail(Sheets& s) {
     {
         // The cloth folded small under his left arm.
         BodyPose p = Facing(0);
-        Arm(p, 0, 0.4, 0.35, 1.2);
+        p.SetArm(0, 0.4, 0.35, 1.2);
         Figure f = Man(p, &j);
         f.parts.push_back(Ball(j.elbow[0] + Vec3{0.5, -2, 0.5}, {2.0, 3.5, 3.0}, kCloth));
         k.tuck = s.man.AddFigure(f);
@@ -397,8 +391,8 @@ void DrawKnots(Sheets& s) {
         // The rope in his hands hanging in a loop; he twists a knot into it, tighter each time.
         BodyPose p = Facing(0);
         p.headNod = 0.45;
-        Arm(p, 0, 1.0 + 0.15 * i, 0.2 - 0.05 * i, 0.9);
-        Arm(p, 1, 1.0 + 0.1 * (2 - i), 0.15 + 0.05 * i, 0.9);
+        p.SetArm(0, 1.0 + 0.15 * i, 0.2 - 0.05 * i, 0.9);
+        p.SetArm(1, 1.0 + 0.1 * (2 - i), 0.15 + 0.05 * i, 0.9);
         Figure f = Man(p, &j);
         const Vec3 a = j.hand[0], b = j.hand[1];
         const Vec3 m = Mid(a, b);
@@ -412,8 +406,8 @@ void DrawKnots(Sheets& s) {
     for (int i = 0; i < 2; i++) {
         // Tangled: the rope wound round him from his chest to his knees, arms pinned at his sides.
         BodyPose p = Facing(0);
-        Arm(p, 0, 0.05, 0.05, 0.1);
-        Arm(p, 1, 0.05, 0.05, 0.1);
+        p.SetArm(0, 0.05, 0.05, 0.1);
+        p.SetArm(1, 0.05, 0.05, 0.1);
         p.mouthOpen = true;
         p.headTurn = i ? 0.4 : -0.4;
         Figure f = Man(p);
@@ -423,8 +417,8 @@ void DrawKnots(Sheets& s) {
     {
         // A hop, bound up as he is.
         BodyPose p = Facing(0);
-        Arm(p, 0, 0.05, 0.05, 0.1);
-        Arm(p, 1, 0.05, 0.05, 0.1);
+        p.SetArm(0, 0.05, 0.05, 0.1);
+        p.SetArm(1, 0.05, 0.05, 0.1);
         p.footLift[0] = p.footLift[1] = 0;
         p.mouthOpen = true;
         Figure f = Man(p);
@@ -435,8 +429,8 @@ void DrawKnots(Sheets& s) {
     for (int i = 0; i < 2; i++) {
         // Fallen on his back, still bound, wriggling.
         BodyPose p = Facing(0);
-        Arm(p, 0, 0.05, 0.05, 0.1);
-        Arm(p, 1, 0.05, 0.05, 0.1);
+        p.SetArm(0, 0.05, 0.05, 0.1);
+        p.SetArm(1, 0.05, 0.05, 0.1);
         p.footLift[i] = 2;
         p.footAlong[i] = 2;
         Figure f = Man(p);
@@ -450,8 +444,8 @@ void DrawKnots(Sheets& s) {
     {
         // Sitting up free, the rope in a heap at his feet in his right hand.
         BodyPose p = Sitting(0);
-        Arm(p, 1, 0.7, 0.2, 0.3);
-        Arm(p, 0, 0.3, 0.3, 0.4);
+        p.SetArm(1, 0.7, 0.2, 0.3);
+        p.SetArm(0, 0.3, 0.3, 0.4);
         Figure f = Man(p, &j);
         AddRope(f, {j.hand[1], j.hand[1] + Vec3{0, -1, -3}, {-4, -20, 1}, {2, -22, 0.8}, {5, -19, 0.8},
                     {0, -17, 0.8}, {-3, -21, 0.8}});
@@ -461,8 +455,8 @@ void DrawKnots(Sheets& s) {
         // Flinging the rope into the sea behind the island.
         BodyPose p = Facing(4);
         p.lean = 0.2;
-        Arm(p, 1, 2.4, 0.3, 0.2);
-        Arm(p, 0, 2.2, 0.3, 0.2);
+        p.SetArm(1, 2.4, 0.3, 0.2);
+        p.SetArm(0, 2.2, 0.3, 0.2);
         k.ropeThrow = s.man.AddFigure(Man(p));
     }
     for (int i = 0; i < 2; i++) {
@@ -532,8 +526,8 @@ void DrawBoat(Sheets& s) {
         BodyPose p = Sitting(0);
         p.lean = 0.35;
         p.headNod = 0.45;
-        Arm(p, 0, 0.95, 0.15, 0.9);
-        Arm(p, 1, 0.8 + 0.25 * i, 0.3 - 0.15 * i, 1.1);
+        p.SetArm(0, 0.95, 0.15, 0.9);
+        p.SetArm(1, 0.8 + 0.25 * i, 0.3 - 0.15 * i, 1.1);
         Figure f = Man(p, &j);
         AddBoat(f, j.hand[0] + Vec3{0, 0, -1}, 0);
         f.parts.push_back(Rod(j.hand[1], j.hand[1] + Vec3{-2.2, -0.5, 1.2}, 0.4, film::tone::kIron));
@@ -543,8 +537,8 @@ void DrawBoat(Sheets& s) {
         // Holding the finished boat up to look at it.
         BodyPose p = Sitting(0);
         p.headNod = -0.15;
-        Arm(p, 1, 1.8, 0.2, 0.7);
-        Arm(p, 0, 0.4, 0.3, 0.5);
+        p.SetArm(1, 1.8, 0.2, 0.7);
+        p.SetArm(0, 0.4, 0.3, 0.5);
         p.mouthOpen = true;
         Figure f = Man(p, &j);
         AddBoat(f, j.hand[1] + Vec3{0, 0, 0.5}, 1);
@@ -557,8 +551,8 @@ void DrawBoat(Sheets& s) {
         p.headTurn = 0.7;
         p.headNod = 0.3;
         p.mouthOpen = i == 1;
-        Arm(p, 1, 0.9, 0.9, 0.2);
-        Arm(p, 0, 0.5, 0.3, 0.6);
+        p.SetArm(1, 0.9, 0.9, 0.2);
+        p.SetArm(0, 0.5, 0.3, 0.6);
         Figure f = Man(p, &j);
         if (i == 0) k.leanHand = j.hand[1];
         k.boatLean[i] = s.man.AddFigure(f);
@@ -566,7 +560,7 @@ void DrawBoat(Sheets& s) {
     for (int i = 0; i < 2; i++) {
         // Standing, waving after it out at sea.
         BodyPose p = Facing(4);
-        Arm(p, 1, 2.7, 0.3 + 0.5 * i, 0.3);
+        p.SetArm(1, 2.7, 0.3 + 0.5 * i, 0.3);
         k.waveBye[i] = s.man.AddFigure(Man(p));
     }
     {
@@ -933,8 +927,8 @@ void DrawTavi(Sheet& man, Sheet& prop, TaviSprites& t) {
         BodyPose p = Facing(2);
         if (i) {
             p.lean = -0.3;
-            Arm(p, 0, 1.2, 0.8, 0.3);
-            Arm(p, 1, 1.2, 0.8, 0.3);
+            p.SetArm(0, 1.2, 0.8, 0.3);
+            p.SetArm(1, 1.2, 0.8, 0.3);
             p.mouthOpen = true;
         }
         t.onRaft[i] = man.AddFigure(Man(p));
@@ -945,20 +939,20 @@ void DrawTavi(Sheet& man, Sheet& prop, TaviSprites& t) {
         p.lean = 0.3;
         p.footAlong[i % 2] = 5;
         p.footLift[i % 2] = 4;
-        Arm(p, i % 2, 1.2, 0.2, 0.5);
+        p.SetArm(i % 2, 1.2, 0.2, 0.5);
         t.stepUp[i] = man.AddFigure(Man(p));
     }
     {
         // At the top, his hat off in his hand, and bowing low toward the door.
         BodyPose p = Facing(2);
         p.hat = false;
-        Arm(p, 1, 1.0, 0.35, 1.1);
+        p.SetArm(1, 1.0, 0.35, 1.1);
         Figure f = Man(p, &j);
         f.parts.push_back(Ball(j.hand[1] + Vec3{0, 0, 1}, {4.5, 4.5, 1.2}, film::tone::kSacking));
         t.hatOff = man.AddFigure(f);
         p.lean = 0.7;
         p.headNod = 0.3;
-        Arm(p, 1, 0.3, 0.3, 1.5);
+        p.SetArm(1, 0.3, 0.3, 1.5);
         Figure g = Man(p, &j);
         g.parts.push_back(Ball(j.hand[1] + Vec3{0, 0, 1}, {4.5, 4.5, 1.2}, film::tone::kSacking));
         t.bow = man.AddFigure(g);
@@ -968,14 +962,14 @@ void DrawTavi(Sheet& man, Sheet& prop, TaviSprites& t) {
         BodyPose p = Facing(2);
         p.footAlong[i] = 5;
         p.footAlong[1 - i] = -5;
-        Arm(p, i, 0.4, 0.12, 0.3);
-        Arm(p, 1 - i, -0.4, 0.12, 0.3);
+        p.SetArm(i, 0.4, 0.12, 0.3);
+        p.SetArm(1 - i, -0.4, 0.12, 0.3);
         t.walkIn[i] = man.AddFigure(Man(p));
     }
     for (int i = 0; i < 2; i++) {
         // Sitting by the tower facing the sea, a grilled fish on a stick at his mouth, then lowered.
         BodyPose p = Sitting(6);
-        Arm(p, 1, i ? 1.9 : 1.1, 0.25, i ? 2.0 : 1.2);
+        p.SetArm(1, i ? 1.9 : 1.1, 0.25, i ? 2.0 : 1.2);
         p.mouthOpen = i == 1;
         Figure f = Man(p, &j);
         const Vec3 tip = j.hand[1] + j.forward * 4 + Vec3{0, 0, 3};
@@ -986,8 +980,8 @@ void DrawTavi(Sheet& man, Sheet& prop, TaviSprites& t) {
     {
         // Holding up her first drawing, to us.
         BodyPose p = Sitting(0);
-        Arm(p, 0, 1.45, 0.35, 0.6);
-        Arm(p, 1, 1.45, 0.35, 0.6);
+        p.SetArm(0, 1.45, 0.35, 0.6);
+        p.SetArm(1, 1.45, 0.35, 0.6);
         p.mouthOpen = true;
         Figure f = Man(p, &j);
         AddHeldCloth(f, j, true);
@@ -995,8 +989,8 @@ void DrawTavi(Sheet& man, Sheet& prop, TaviSprites& t) {
         // And looking out across the sea toward home.
         BodyPose q = Sitting(6);
         q.headNod = -0.1;
-        Arm(q, 0, 0.5, 0.2, 0.8);
-        Arm(q, 1, 0.5, 0.2, 0.8);
+        q.SetArm(0, 0.5, 0.2, 0.8);
+        q.SetArm(1, 0.5, 0.2, 0.8);
         t.lookHome = man.AddFigure(Man(q));
     }
 }

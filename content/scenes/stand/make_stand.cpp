@@ -66,13 +66,6 @@ BodyPose Base(double facing) {
     return pose;
 }
 
-// His arm: swing (0 down, pi/2 forward, pi up), spread out to the side, elbow bend.
-void Arm(BodyPose& pose, int side, double swing, double spread, double bend) {
-    pose.armSwing[side] = swing;
-    pose.armSpread[side] = spread;
-    pose.elbowBend[side] = bend;
-}
-
 // Every frame of STDMAN.BMP, in sheet order; the numbers in the comments are the sprite numbers
 // the frame script uses.
 std::vector<Gesture> Gestures() {
@@ -88,9 +81,9 @@ std::vector<Gesture> Gestures() {
         BodyPose p = Base(kSouthEast);
         // The elbow stands out to his side so that the arm shows as an arm and the hand as a
         // visor over his eyes, not as a patch on his face.
-        Arm(p, 1, 1.45, 0.5, 1.3);
+        p.SetArm(1, 1.45, 0.5, 1.3);
         add("shade: hand rising", kSouthEast, p);  // 0
-        Arm(p, 1, 2.0, 0.65, 1.5);
+        p.SetArm(1, 2.0, 0.65, 1.5);
         p.headNod = -0.1;
         add("shade: hand at brow", kSouthEast, p);  // 1
         p.headTurn = -0.6;
@@ -103,15 +96,15 @@ std::vector<Gesture> Gestures() {
         BodyPose p = Base(kEast);
         // The elbow out in front of his face and the forearm folded back up to the brim, so
         // that the arm shows clear of his head rather than as a patch on his face.
-        Arm(p, 1, 1.75, 0.3, 1.95);
+        p.SetArm(1, 1.75, 0.3, 1.95);
         add("scratch: hand on the hat", kEast, p);  // 4
         p.hat = false;
         p.headNod = 0.15;
-        Arm(p, 1, 2.5, 0.35, 0.5);
-        Arm(p, 0, 2.2, -0.1, 1.6);
+        p.SetArm(1, 2.5, 0.35, 0.5);
+        p.SetArm(0, 2.2, -0.1, 1.6);
         Gesture& a = add("scratch: hat up, scratching", kEast, p);  // 5
         a.hat = {true, 1, {2.0, 0, 6.5}, 0.3, 0.4, true};
-        Arm(p, 0, 2.35, -0.15, 1.35);
+        p.SetArm(0, 2.35, -0.15, 1.35);
         // The scratching hand is behind his head on his far side: his head bobs down and
         // turns under it, so that the scratching shows at the screen's size.
         p.headTurn = 0.2;
@@ -123,17 +116,17 @@ std::vector<Gesture> Gestures() {
     {
         BodyPose p = Base(kNorthWest);
         p.headNod = -0.35;
-        Arm(p, 0, 0.9, 0.7, 1.6);
-        Arm(p, 1, 0.9, 0.7, 1.6);
+        p.SetArm(0, 0.9, 0.7, 1.6);
+        p.SetArm(1, 0.9, 0.7, 1.6);
         add("yawn: head back, elbows out", kNorthWest, p);  // 7
         p.headNod = -0.25;
-        Arm(p, 0, 2.4, 0.45, 0.6);
-        Arm(p, 1, 2.4, 0.45, 0.6);
+        p.SetArm(0, 2.4, 0.45, 0.6);
+        p.SetArm(1, 2.4, 0.45, 0.6);
         add("stretch: arms rising", kNorthWest, p);  // 8
         p.headNod = -0.4;
         p.lean = -0.08;
-        Arm(p, 0, 3.0, 0.35, 0.05);
-        Arm(p, 1, 3.0, 0.35, 0.05);
+        p.SetArm(0, 3.0, 0.35, 0.05);
+        p.SetArm(1, 3.0, 0.35, 0.05);
         p.footLift[0] = p.footLift[1] = 1.5;
         p.hipHeight = 25.8;
         add("stretch: arms high, on his toes", kNorthWest, p);  // 9
@@ -142,28 +135,28 @@ std::vector<Gesture> Gestures() {
     {
         BodyPose p = Base(kSouthEast);
         p.headNod = -0.15;
-        Arm(p, 0, 2.6, 1.1, 0.2);
-        Arm(p, 1, 2.6, 1.1, 0.2);
+        p.SetArm(0, 2.6, 1.1, 0.2);
+        p.SetArm(1, 2.6, 1.1, 0.2);
         add("wave: arms wide", kSouthEast, p);  // 10
         // Straight up, the arms come out short beside his head and read as hands on his hat:
         // spread a little they stand in a V above it.
-        Arm(p, 0, 2.95, 0.42, 0.1);
-        Arm(p, 1, 2.95, 0.42, 0.1);
+        p.SetArm(0, 2.95, 0.42, 0.1);
+        p.SetArm(1, 2.95, 0.42, 0.1);
         p.footLift[1] = 2.0;
         add("wave: arms high over his head, on one toe", kSouthEast, p);  // 11
         BodyPose s = Base(kSouthEast);
         s.headNod = 0.4;
         s.lean = 0.12;
-        Arm(s, 0, 0.1, 0.05, 0.1);
-        Arm(s, 1, 0.1, 0.05, 0.1);
+        s.SetArm(0, 0.1, 0.05, 0.1);
+        s.SetArm(1, 0.1, 0.05, 0.1);
         add("wave: slumping, it was nothing", kSouthEast, s);  // 12
     }
     // Whistling and tapping a foot, facing us (spot 2).
     {
         BodyPose p = Base(kSouth);
         p.mouthOpen = true;
-        Arm(p, 0, -0.45, 0.2, 1.3);
-        Arm(p, 1, -0.45, 0.2, 1.3);
+        p.SetArm(0, -0.45, 0.2, 1.3);
+        p.SetArm(1, -0.45, 0.2, 1.3);
         p.headNod = -0.1;
         p.footAlong[1] = 1.5;
         p.footLift[1] = 3.0;
@@ -178,24 +171,24 @@ std::vector<Gesture> Gestures() {
     {
         BodyPose p = Base(kSouthEast);
         p.headNod = 0.35;
-        Arm(p, 0, 0.15, 0.45, 0.35);
-        Arm(p, 1, 0.15, 0.45, 0.35);
+        p.SetArm(0, 0.15, 0.45, 0.35);
+        p.SetArm(1, 0.15, 0.45, 0.35);
         add("pockets: patting", kSouthEast, p);  // 15
-        Arm(p, 0, 0.35, 0.3, 0.6);
-        Arm(p, 1, 0.35, 0.3, 0.6);
+        p.SetArm(0, 0.35, 0.3, 0.6);
+        p.SetArm(1, 0.35, 0.3, 0.6);
         p.headNod = 0.45;
         add("pockets: patting higher", kSouthEast, p);  // 16
         BodyPose o = Base(kSouthEast);
         o.headNod = 0.3;
-        Arm(o, 0, 0.25, 0.55, 0.2);
-        Arm(o, 1, 0.25, 0.55, 0.2);
+        o.SetArm(0, 0.25, 0.55, 0.2);
+        o.SetArm(1, 0.25, 0.55, 0.2);
         Gesture& out = add("pockets: turned out", kSouthEast, o);  // 17
         out.pockets = true;
         BodyPose s = Base(kSouthEast);
         s.headNod = -0.1;
         s.headTurn = 0.3;
-        Arm(s, 0, 0.4, 0.9, 1.4);
-        Arm(s, 1, 0.4, 0.9, 1.4);
+        s.SetArm(0, 0.4, 0.9, 1.4);
+        s.SetArm(1, 0.4, 0.9, 1.4);
         Gesture& shrug = add("pockets: shrug", kSouthEast, s);  // 18
         shrug.pockets = true;
     }
@@ -203,8 +196,8 @@ std::vector<Gesture> Gestures() {
     // north-east at spot 3.
     {
         BodyPose p = Base(kNorthWest);
-        Arm(p, 0, 0.3, 0.95, -1.1);
-        Arm(p, 1, 0.3, 0.95, -1.1);
+        p.SetArm(0, 0.3, 0.95, -1.1);
+        p.SetArm(1, 0.3, 0.95, -1.1);
         add("hips: looking out", kNorthWest, p);  // 19
         p.headTurn = -0.55;
         add("hips: head to his left", kNorthWest, p);  // 20
@@ -214,8 +207,8 @@ std::vector<Gesture> Gestures() {
     // Knee bends, arms out in front, seen from the side facing east (spot 3).
     {
         BodyPose p = Base(kEast);
-        Arm(p, 0, kPi / 2, 0.08, 0.0);
-        Arm(p, 1, kPi / 2, 0.08, 0.0);
+        p.SetArm(0, kPi / 2, 0.08, 0.0);
+        p.SetArm(1, kPi / 2, 0.08, 0.0);
         add("knees: arms out", kEast, p);  // 22
         p.hipHeight = 20.5;
         p.lean = 0.15;
@@ -229,8 +222,8 @@ std::vector<Gesture> Gestures() {
     {
         BodyPose p = Base(kNorthWest);
         p.hat = false;
-        Arm(p, 1, 0.9, 1.0, 0.4);
-        Arm(p, 0, 0.6, 0.6, 0.5);
+        p.SetArm(1, 0.9, 1.0, 0.4);
+        p.SetArm(0, 0.6, 0.6, 0.5);
         p.footLift[0] = 5.0;
         p.footAlong[0] = -2.0;
         p.hipHeight = 25.6;
@@ -240,34 +233,34 @@ std::vector<Gesture> Gestures() {
         p.footAlong[0] = 0.0;
         p.footLift[1] = 5.0;
         p.footAlong[1] = -2.0;
-        Arm(p, 1, 0.5, 1.0, 0.3);
+        p.SetArm(1, 0.5, 1.0, 0.3);
         Gesture& b = add("hot sand: right foot up, hat low", kNorthWest, p);  // 26
         b.hat = {true, 1, {0, 0, 0}, 1.4, 0.3, true};
         BodyPose f = Base(kNorthWest);
         f.hat = false;
         f.lean = 0.55;
         f.headNod = 0.3;
-        Arm(f, 1, 0.5, 0.9, 0.0);
-        Arm(f, 0, 0.4, 0.5, 0.4);
+        f.SetArm(1, 0.5, 0.9, 0.0);
+        f.SetArm(0, 0.4, 0.5, 0.4);
         Gesture& c = add("hot sand: bent, fanning his feet", kNorthWest, f);  // 27
         c.hat = {true, 1, {0, 0, 0}, 1.5, 0.9, true};
-        Arm(f, 1, 0.25, 1.2, 0.0);
+        f.SetArm(1, 0.25, 1.2, 0.0);
         Gesture& d = add("hot sand: bent, fan swept out", kNorthWest, f);  // 28
         d.hat = {true, 1, {0, 0, 0}, 1.5, 1.3, true};
     }
     // Hat off, wiping his brow, fanning himself, south-east (spot 4).
     {
         BodyPose p = Base(kSouthEast);
-        Arm(p, 1, 1.75, 0.4, 1.95);
+        p.SetArm(1, 1.75, 0.4, 1.95);
         add("brow: hand on the hat", kSouthEast, p);  // 29
         p.hat = false;
-        Arm(p, 1, 0.7, 0.7, 0.4);
-        Arm(p, 0, 1.85, -0.35, 1.55);
+        p.SetArm(1, 0.7, 0.7, 0.4);
+        p.SetArm(0, 1.85, -0.35, 1.55);
         p.headNod = 0.25;
         p.eyesClosed = true;
         Gesture& wipe = add("brow: hat out, wiping his brow", kSouthEast, p);  // 30
         wipe.hat = {true, 1, {0, 0, 0}, 0.9, 0.5, true};
-        Arm(p, 0, 1.95, -0.1, 1.5);
+        p.SetArm(0, 1.95, -0.1, 1.5);
         p.headTurn = -0.3;
         Gesture& wipe2 = add("brow: wiping across", kSouthEast, p);  // 31
         wipe2.hat = {true, 1, {0, 0, 0}, 0.9, 0.5, true};
@@ -275,10 +268,10 @@ std::vector<Gesture> Gestures() {
         f.hat = false;
         f.headNod = -0.15;
         f.mouthOpen = true;
-        Arm(f, 1, 1.5, 0.25, 1.2);
+        f.SetArm(1, 1.5, 0.25, 1.2);
         Gesture& fan1 = add("brow: fanning, hat near", kSouthEast, f);  // 32
         fan1.hat = {true, 1, {0, 0, 2.0}, -0.2, 1.1, true};
-        Arm(f, 1, 1.4, 0.55, 1.0);
+        f.SetArm(1, 1.4, 0.55, 1.0);
         Gesture& fan2 = add("brow: fanning, hat out", kSouthEast, f);  // 33
         fan2.hat = {true, 1, {0, 0, 2.0}, -0.2, 0.6, true};
     }
@@ -289,32 +282,32 @@ std::vector<Gesture> Gestures() {
         add("count: turning", kNorthWest, t);  // 34
         BodyPose p = Base(kWest);
         p.headNod = 0.25;
-        Arm(p, 0, 0.9, 0.1, 1.5);
-        Arm(p, 1, 0.9, 0.05, 1.1);
+        p.SetArm(0, 0.9, 0.1, 1.5);
+        p.SetArm(1, 0.9, 0.05, 1.1);
         add("count: finger on a finger", kNorthWest, p);  // 35
-        Arm(p, 1, 1.05, 0.05, 1.25);
+        p.SetArm(1, 1.05, 0.05, 1.25);
         p.headNod = 0.1;
         add("count: the next finger", kNorthWest, p);  // 36
         BodyPose q = Base(kWest);
         q.headNod = -0.3;
         q.headTurn = 0.35;
-        Arm(q, 0, 1.0, 0.1, 1.5);
-        Arm(q, 1, 0.1, 0.2, 0.2);
+        q.SetArm(0, 1.0, 0.1, 1.5);
+        q.SetArm(1, 0.1, 0.2, 0.2);
         add("count: lost count, looking up", kNorthWest, q);  // 37
         BodyPose s = Base(kWest);
         s.headNod = -0.15;
-        Arm(s, 1, 1.0, -0.1, 2.0);
-        Arm(s, 0, 0.45, 0.0, 1.4);
+        s.SetArm(1, 1.0, -0.1, 2.0);
+        s.SetArm(0, 0.45, 0.0, 1.4);
         add("count: stroking his beard", kNorthWest, s);  // 38
-        Arm(s, 1, 0.85, -0.1, 2.05);
+        s.SetArm(1, 0.85, -0.1, 2.05);
         s.headNod = -0.05;
         add("count: stroking lower", kNorthWest, s);  // 39
     }
     // Hands in the small of his back, stretching back and twisting, facing us (spot 6).
     {
         BodyPose p = Base(kSouth);
-        Arm(p, 0, -0.55, 0.35, 0.9);
-        Arm(p, 1, -0.55, 0.35, 0.9);
+        p.SetArm(0, -0.55, 0.35, 0.9);
+        p.SetArm(1, -0.55, 0.35, 0.9);
         add("back: hands on his back", kSouth, p);  // 40
         // Seen from the front a lean back hardly shows: he leans far, his head right back and
         // his knees a little forward, so that his face comes up and his outline changes.
@@ -322,14 +315,14 @@ std::vector<Gesture> Gestures() {
         p.headNod = -0.75;
         p.footAlong[0] = p.footAlong[1] = 1.2;
         p.hipHeight = 24.0;
-        Arm(p, 0, -0.6, 0.45, 1.0);
-        Arm(p, 1, -0.6, 0.45, 1.0);
+        p.SetArm(0, -0.6, 0.45, 1.0);
+        p.SetArm(1, -0.6, 0.45, 1.0);
         p.mouthOpen = true;
         p.eyesClosed = true;
         add("back: stretching backwards", kSouth, p);  // 41
         BodyPose l = Base(-0.5);
-        Arm(l, 0, -0.55, 0.35, 0.9);
-        Arm(l, 1, -0.55, 0.35, 0.9);
+        l.SetArm(0, -0.55, 0.35, 0.9);
+        l.SetArm(1, -0.55, 0.35, 0.9);
         l.headTurn = -0.4;
         add("back: twisted to his right", kSouth, l);  // 42
         BodyPose r = l;
@@ -343,7 +336,7 @@ std::vector<Gesture> Gestures() {
         p.mouthOpen = true;
         p.eyesClosed = true;
         p.headNod = 0.2;
-        Arm(p, 1, 0.9, -0.25, 1.7);
+        p.SetArm(1, 0.9, -0.25, 1.7);
         add("laugh: chuckling behind his hand", kSouth, p);  // 44
         p.headNod = 0.05;
         p.hipHeight = 24.0;
@@ -353,8 +346,8 @@ std::vector<Gesture> Gestures() {
         l.eyesClosed = true;
         l.headNod = -0.4;
         l.lean = -0.1;
-        Arm(l, 0, 0.55, -0.1, 1.1);
-        Arm(l, 1, 0.55, -0.1, 1.1);
+        l.SetArm(0, 0.55, -0.1, 1.1);
+        l.SetArm(1, 0.55, -0.1, 1.1);
         add("laugh: head back, holding his belly", kSouth, l);  // 46
         l.headNod = 0.35;
         l.lean = 0.25;
@@ -370,31 +363,31 @@ std::vector<Gesture> Gestures() {
         BodyPose w = Base(kSouth);
         w.headNod = -0.3;
         w.headTurn = 0.4;
-        Arm(w, 1, 2.7, 0.55, 0.3);
+        w.SetArm(1, 2.7, 0.55, 0.3);
         add("fly: hand up to swat", kSouth, w);  // 49
-        Arm(w, 1, 1.5, -0.2, 0.3);
+        w.SetArm(1, 1.5, -0.2, 0.3);
         w.headTurn = -0.2;
         add("fly: swat across, missed", kSouth, w);  // 50
         BodyPose c = Base(kSouth);
         c.headNod = -0.2;
-        Arm(c, 0, 1.9, 0.7, 0.2);
-        Arm(c, 1, 1.9, 0.7, 0.2);
+        c.SetArm(0, 1.9, 0.7, 0.2);
+        c.SetArm(1, 1.9, 0.7, 0.2);
         add("fly: hands wide to clap", kSouth, c);  // 51
-        Arm(c, 0, 1.75, -0.38, 0.1);
-        Arm(c, 1, 1.75, -0.38, 0.1);
+        c.SetArm(0, 1.75, -0.38, 0.1);
+        c.SetArm(1, 1.75, -0.38, 0.1);
         c.eyesClosed = true;
         add("fly: clap", kSouth, c);  // 52
         BodyPose h = Base(kSouth);
         h.headNod = 0.5;
-        Arm(h, 0, 0.9, -0.2, 0.6);
-        Arm(h, 1, 0.9, -0.2, 0.6);
+        h.SetArm(0, 0.9, -0.2, 0.6);
+        h.SetArm(1, 0.9, -0.2, 0.6);
         add("fly: looking into his hands", kSouth, h);  // 53
     }
     // Reaching for his hat seen from behind, elbow out (hot sand, spot 4).
     {
         BodyPose p = Base(kNorthWest);
         // The elbow out to his side, so that the arm shows beside his head, not behind it.
-        Arm(p, 1, 2.2, 0.4, 2.0);
+        p.SetArm(1, 2.2, 0.4, 2.0);
         add("hot sand: hand on the hat", kNorthWest, p);  // 54
     }
     // The hat lifted clear above his head on its way to his hand and back: without it the hat
@@ -402,12 +395,12 @@ std::vector<Gesture> Gestures() {
     {
         BodyPose p = Base(kNorthWest);
         p.hat = false;
-        Arm(p, 1, 2.5, 0.55, 0.9);
+        p.SetArm(1, 2.5, 0.55, 0.9);
         Gesture& a = add("hot sand: hat lifted off", kNorthWest, p);  // 55
         a.hat = {true, 1, {0, 0, 2.0}, 0.25, 0.2, true};
         BodyPose q = Base(kSouthEast);
         q.hat = false;
-        Arm(q, 1, 2.5, 0.55, 0.9);
+        q.SetArm(1, 2.5, 0.55, 0.9);
         Gesture& b = add("brow: hat lifted off", kSouthEast, q);  // 56
         b.hat = {true, 1, {0, 0, 2.0}, 0.25, 0.2, true};
     }
@@ -415,8 +408,8 @@ std::vector<Gesture> Gestures() {
     // to straight out in front in one page they jumped.
     {
         BodyPose p = Base(kEast);
-        Arm(p, 0, 0.8, 0.1, 0.3);
-        Arm(p, 1, 0.8, 0.1, 0.3);
+        p.SetArm(0, 0.8, 0.1, 0.3);
+        p.SetArm(1, 0.8, 0.1, 0.3);
         add("knees: arms rising", kEast, p);  // 57
     }
     return list;

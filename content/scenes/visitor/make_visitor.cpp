@@ -53,12 +53,6 @@ BodyPose Base(double facing) {
     return pose;
 }
 
-void Arm(BodyPose& pose, int side, double swing, double spread, double bend) {
-    pose.armSwing[side] = swing;
-    pose.armSpread[side] = spread;
-    pose.elbowBend[side] = bend;
-}
-
 // Every frame of VISMAN.BMP in sheet order; the numbers are the sprite numbers the frame script
 // draws.
 std::vector<Gesture> Gestures() {
@@ -78,15 +72,15 @@ std::vector<Gesture> Gestures() {
         p.headNod = 0.2;
         // The offering arm reaches straight out low toward the turtle, the other rests on his
         // knee, so the coconut shows clear of his body.
-        Arm(p, 1, 1.35, -0.15, 0.05);
-        Arm(p, 0, 0.6, 0.2, 1.0);
+        p.SetArm(1, 1.35, -0.15, 0.05);
+        p.SetArm(0, 0.6, 0.2, 1.0);
         add("turtle: squatting, holding out the coconut", kSouthEast, p).coconut = true;  // 0
-        Arm(p, 1, 0.9, 0.1, 0.5);
+        p.SetArm(1, 0.9, 0.1, 0.5);
         p.headNod = 0.35;
         add("turtle: squatting, hand empty, watching it munch", kSouthEast, p);  // 1
         BodyPose w = Base(kSouthEast);
         w.mouthOpen = true;
-        Arm(w, 1, 2.6, 0.9, 0.3);
+        w.SetArm(1, 2.6, 0.9, 0.3);
         add("turtle: waving it goodbye", kSouthEast, w);  // 2
     }
     // The gull, facing us at spot 4.
@@ -94,23 +88,23 @@ std::vector<Gesture> Gestures() {
         BodyPose p = Base(kSouth);
         p.headNod = -0.45;
         add("gull: looking up at the gull on his hat", kSouth, p);  // 3
-        Arm(p, 0, 2.7, 0.5, 0.4);
-        Arm(p, 1, 1.2, 0.6, 1.2);
+        p.SetArm(0, 2.7, 0.5, 0.4);
+        p.SetArm(1, 1.2, 0.6, 1.2);
         p.mouthOpen = true;
         add("gull: shooing, left hand high", kSouth, p);  // 4
-        Arm(p, 0, 1.2, 0.6, 1.2);
-        Arm(p, 1, 2.7, 0.5, 0.4);
+        p.SetArm(0, 1.2, 0.6, 1.2);
+        p.SetArm(1, 2.7, 0.5, 0.4);
         add("gull: shooing, right hand high", kSouth, p);  // 5
         BodyPose b = Base(kSouth);
         b.hat = false;
         b.headNod = -0.45;
         b.mouthOpen = true;
-        Arm(b, 0, 2.8, 0.3, 0.2);
-        Arm(b, 1, 2.8, 0.3, 0.2);
+        b.SetArm(0, 2.8, 0.3, 0.2);
+        b.SetArm(1, 2.8, 0.3, 0.2);
         add("gull: bareheaded, reaching after his hat", kSouth, b);  // 6
         b.mouthOpen = false;
-        Arm(b, 0, 0.2, 0.4, 1.6);
-        Arm(b, 1, 0.2, 0.4, 1.6);
+        b.SetArm(0, 0.2, 0.4, 1.6);
+        b.SetArm(1, 0.2, 0.4, 1.6);
         add("gull: bareheaded, hands on his hips, watching", kSouth, b);  // 7
         BodyPose h = Base(kSouth);
         h.eyesClosed = true;
@@ -121,30 +115,30 @@ std::vector<Gesture> Gestures() {
     {
         BodyPose c = Base(kSouth);
         c.mouthOpen = true;
-        Arm(c, 0, 1.9, 0.7, 0.2);
-        Arm(c, 1, 1.9, 0.7, 0.2);
+        c.SetArm(0, 1.9, 0.7, 0.2);
+        c.SetArm(1, 1.9, 0.7, 0.2);
         add("sea: hands wide to clap", kSouth, c);  // 9
-        Arm(c, 0, 1.75, -0.38, 0.1);
-        Arm(c, 1, 1.75, -0.38, 0.1);
+        c.SetArm(0, 1.75, -0.38, 0.1);
+        c.SetArm(1, 1.75, -0.38, 0.1);
         c.eyesClosed = true;
         add("sea: clap", kSouth, c);  // 10
         BodyPose s = Base(kSouth);
         s.eyesClosed = true;
         s.mouthOpen = true;
         s.lean = -0.12;
-        Arm(s, 0, 0.9, 1.0, 0.2);
-        Arm(s, 1, 0.9, 1.0, 0.2);
+        s.SetArm(0, 0.9, 1.0, 0.2);
+        s.SetArm(1, 0.9, 1.0, 0.2);
         add("sea: drenched, arms out, dripping", kSouth, s);  // 11
         BodyPose w = Base(kSouth);
         w.eyesClosed = true;
         w.headNod = 0.25;
-        Arm(w, 1, 1.9, -0.1, 2.0);
+        w.SetArm(1, 1.9, -0.1, 2.0);
         add("sea: wiping his face, hand left", kSouth, w);  // 12
-        Arm(w, 1, 1.8, 0.25, 1.9);
+        w.SetArm(1, 1.8, 0.25, 1.9);
         add("sea: wiping his face, hand right", kSouth, w);  // 13
         BodyPose l = Base(kSouth);
         l.headNod = -0.2;
-        Arm(l, 1, 2.0, 0.65, 1.5);
+        l.SetArm(1, 2.0, 0.65, 1.5);
         add("sea: shading his eyes, looking out", kSouth, l);  // 14
     }
     return list;
